@@ -1,5 +1,7 @@
 #include "UnidadMenuPrincipal.h"
 
+#include "ReportSaver.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -21,6 +23,9 @@ TformMenuPrincipal::~TformMenuPrincipal() = default;
 
 void TformMenuPrincipal::txtCatalogarTamanoChange() {}
 void TformMenuPrincipal::opBytesClick() {}
-void TformMenuPrincipal::bGuardarClick() {}
+void TformMenuPrincipal::bGuardarClick()
+{
+    ReportSaver::save(this, dlGuardar, txtInfo);
+}
 void TformMenuPrincipal::bCerrarClick() {}
 void TformMenuPrincipal::LWEBClick() {}

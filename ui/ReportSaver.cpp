@@ -1,0 +1,3 @@
+#include "ReportSaver.h"
+
+void ReportSaver::save(QWidget *, QFileDialog *, const QPlainTextEdit *) {}
