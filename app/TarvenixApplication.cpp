@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
 #include <QTimer>
 #include <QTranslator>
 
@@ -35,7 +36,7 @@ TarvenixApplication::TarvenixApplication(int &argc, char **argv) : QApplication(
     icon.addFile(QStringLiteral(":/tarvenix/MAINICON-256.png"));
     setWindowIcon(icon);
 
-    setStyle(new TooltipTimingStyle);
+    setStyle(new TooltipTimingStyle(style()->name()));
 
     // The labels that Qt itself puts on buttons and dialogs ("OK", the file dialog) in the
     // user's language, where Qt's translations are installed.

@@ -1,5 +1,7 @@
 #include "TooltipTimingStyle.h"
 
+TooltipTimingStyle::TooltipTimingStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
+
 int TooltipTimingStyle::styleHint(StyleHint hint, const QStyleOption *option,
                                   const QWidget *widget, QStyleHintReturn *returnData) const
 {
