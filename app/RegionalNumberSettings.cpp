@@ -7,21 +7,25 @@
 
 #include <optional>
 
-RegionalNumberSettings::RegionalNumberSettings() : current_(fromLocale(localeFromEnvironment())) {}
+RegionalNumberSettings::RegionalNumberSettings() : current_(fromLocale(userLocale())) {}
 
 void RegionalNumberSettings::refresh()
 {
-    current_ = fromLocale(localeFromEnvironment());
+    current_ = fromLocale(userLocale());
 }
 
-QLocale RegionalNumberSettings::localeFromEnvironment()
+QLocale RegionalNumberSettings::userLocale()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty())
             return QLocale(value);
     }
     return QLocale::c();
+#else
+    return QLocale::system();
+#endif
 }
 
 tarvenix::RegionalSettings RegionalNumberSettings::fromLocale(const QLocale &locale)

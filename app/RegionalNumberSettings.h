@@ -10,11 +10,13 @@ class QLocale;
 // in which the conversion works. The values are held here and change only when `refresh()`
 // runs, so a reader between two refreshes always sees the same pair.
 //
-// Where they come from: the locale named by the environment, in the order of precedence the C
-// library uses for numbers: LC_ALL, then LC_NUMERIC, then LANG (the first that is set and not
-// empty; none gives the "C" locale). The environment is read anew on every refresh, not taken
-// from QLocale::system(): on Unix Qt reads the environment once and caches the result for the
-// life of the process, so a refresh through it would never see a change.
+// Where they come from (`userLocale`): on Linux and the other X11/Wayland systems, the locale
+// named by the environment, in the order of precedence the C library uses for numbers: LC_ALL,
+// then LC_NUMERIC, then LANG (the first that is set and not empty; none gives the "C" locale).
+// The environment is read anew on every refresh, not taken from QLocale::system(): there Qt
+// reads the environment once and caches the result for the life of the process, so a refresh
+// through it would never see a change. On Windows and macOS, whose regional settings are not
+// in the environment, it is QLocale::system().
 //
 // How a separator becomes one byte (`separatorByte`):
 //   - exactly one character that Windows-1252 has: that byte ("’" U+2019 becomes 0x92);
@@ -40,8 +42,8 @@ public:
     // Reads the environment again and replaces the held separators.
     void refresh();
 
-    // The locale the environment names now (see above).
-    static QLocale localeFromEnvironment();
+    // The user's locale as it is now (see above).
+    static QLocale userLocale();
 
     // The separators of `locale`, mapped to bytes as described above.
     static tarvenix::RegionalSettings fromLocale(const QLocale &locale);

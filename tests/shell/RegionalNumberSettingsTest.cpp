@@ -3,6 +3,7 @@
 #include "TarvenixApplication.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QTest>
 
 #include <array>
@@ -34,6 +35,7 @@ class RegionalNumberSettingsTest : public QObject
 private slots:
     void init();
     void cleanup();
+    void readsTheLocaleQtSees();
     void separatorByte_data();
     void separatorByte();
     void separatorsFromEnvironment_data();
@@ -46,6 +48,10 @@ private:
 
 void RegionalNumberSettingsTest::init()
 {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    if (QByteArray(QTest::currentTestFunction()) != "separatorByte")
+        QSKIP("the locale comes from the environment only on Linux and similar systems");
+#endif
     for (std::size_t i = 0; i < kVariables.size(); ++i) {
         saved_[i] = qEnvironmentVariableIsSet(kVariables[i])
                         ? std::optional<QByteArray>(qgetenv(kVariables[i]))
@@ -61,6 +67,16 @@ void RegionalNumberSettingsTest::cleanup()
         else
             qunsetenv(kVariables[i]);
     }
+}
+
+// Before any test changes the environment: the shell's locale is the one Qt itself took from
+// the environment at start-up.
+void RegionalNumberSettingsTest::readsTheLocaleQtSees()
+{
+    QCOMPARE(RegionalNumberSettings::userLocale().name(), QLocale::system().name());
+    QCOMPARE(RegionalNumberSettings::userLocale().decimalPoint(), QLocale::system().decimalPoint());
+    QCOMPARE(RegionalNumberSettings::userLocale().groupSeparator(),
+             QLocale::system().groupSeparator());
 }
 
 void RegionalNumberSettingsTest::separatorByte_data()
