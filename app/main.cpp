@@ -1,11 +1,17 @@
+#include "GraphicalDesktop.h"
+#include "StartupFailureBox.h"
+#include "TarvenixApplication.h"
 #include "UnidadMenuPrincipal.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    TformMenuPrincipal formMenuPrincipal([] { return tarvenix::RegionalSettings{}; });
-    formMenuPrincipal.show();
-    return app.exec();
+    if (!GraphicalDesktop::isAvailable())
+        return GraphicalDesktop::reportMissing();
+
+    TarvenixApplication app(argc, argv);
+    return StartupFailureBox::guard([&app] {
+        TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource());
+        formMenuPrincipal.show();
+        return app.exec();
+    });
 }

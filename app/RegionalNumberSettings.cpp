@@ -1,0 +1,53 @@
+#include "RegionalNumberSettings.h"
+
+#include "Windows1252.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+RegionalNumberSettings::RegionalNumberSettings() : current_(fromLocale(userLocale())) {}
+
+void RegionalNumberSettings::refresh()
+{
+    current_ = fromLocale(userLocale());
+}
+
+QLocale RegionalNumberSettings::userLocale()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return QLocale(value);
+    }
+    return QLocale::c();
+#else
+    return QLocale::system();
+#endif
+}
+
+tarvenix::RegionalSettings RegionalNumberSettings::fromLocale(const QLocale &locale)
+{
+    return tarvenix::RegionalSettings{separatorByte(locale.decimalPoint(), '.'),
+                                      separatorByte(locale.groupSeparator(), ',')};
+}
+
+char RegionalNumberSettings::separatorByte(QStringView value, char fallback)
+{
+    if (value.size() != 1)
+        return fallback;
+    const char16_t character = value.front().unicode();
+    if (const std::optional<char> byte = Windows1252::fromUnicode(character))
+        return *byte;
+    switch (character) {
+    case u'\u2007':
+    case u'\u2008':
+    case u'\u2009':
+    case u'\u202F':
+        return '\xA0';
+    default:
+        return fallback;
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "SizeConversion.h"
+
+#include <QStringView>
+
+class QLocale;
+
+// The user's decimal and thousands separators, as one byte each of the Windows-1252 code page
+// in which the conversion works. The values are held here and change only when `refresh()`
+// runs, so a reader between two refreshes always sees the same pair.
+//
+// Where they come from (`userLocale`): on Linux and the other X11/Wayland systems, the locale
+// named by the environment, in the order of precedence the C library uses for numbers: LC_ALL,
+// then LC_NUMERIC, then LANG (the first that is set and not empty; none gives the "C" locale).
+// The environment is read anew on every refresh, not taken from QLocale::system(): there Qt
+// reads the environment once and caches the result for the life of the process, so a refresh
+// through it would never see a change. On Windows and macOS, whose regional settings are not
+// in the environment, it is QLocale::system().
+//
+// How a separator becomes one byte (`separatorByte`):
+//   - exactly one character that Windows-1252 has: that byte ("’" U+2019 becomes 0x92);
+//   - exactly one space character that Windows-1252 lacks (U+2007 figure space, U+2008
+//     punctuation space, U+2009 thin space, U+202F narrow no-break space): 0xA0, the
+//     no-break space, so that a grouped number still never breaks across lines;
+//   - anything else (empty, two or more characters, one character without a byte): the
+//     fallback, "." for the decimal separator and "," for the thousands separator.
+//
+// Examples (decimal, thousands):
+//   es_ES.UTF-8 -> ',' '.'        de_CH.UTF-8 -> '.' '\x92'
+//   en_US.UTF-8 -> '.' ','        fr_FR.UTF-8 -> ',' '\xA0'   (U+202F in the locale data)
+//   ar_EG.UTF-8 -> '.' ','        (both separators lack a byte: the fallbacks)
+class RegionalNumberSettings
+{
+public:
+    // Reads the environment once, so `current()` is valid from the start.
+    RegionalNumberSettings();
+
+    // The separators of the last read.
+    tarvenix::RegionalSettings current() const { return current_; }
+
+    // Reads the environment again and replaces the held separators.
+    void refresh();
+
+    // The user's locale as it is now (see above).
+    static QLocale userLocale();
+
+    // The separators of `locale`, mapped to bytes as described above.
+    static tarvenix::RegionalSettings fromLocale(const QLocale &locale);
+
+    // One separator value mapped to its byte, or `fallback`.
+    static char separatorByte(QStringView value, char fallback);
+
+private:
+    tarvenix::RegionalSettings current_;
+};

@@ -1,0 +1,74 @@
+#include "TarvenixApplication.h"
+
+#include "Failure.h"
+#include "FailureBox.h"
+#include "SessionEndWatcher.h"
+#include "TooltipTimingStyle.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyle>
+#include <QTimer>
+#include <QTranslator>
+
+#include <exception>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(tarvenix);
+}
+
+TarvenixApplication::TarvenixApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    registerResources();
+    setApplicationName(QStringLiteral("Tarvenix"));
+    setApplicationDisplayName(QStringLiteral("Tarvenix"));
+    setApplicationVersion(QStringLiteral(TARVENIX_VERSION));
+    setOrganizationName(QStringLiteral("Velmorin"));
+    setDesktopFileName(QStringLiteral(TARVENIX_APP_ID));
+
+    // The 32 x 32 original and a large rendering of the same motif for large displays. A
+    // missing image leaves Qt's default icon, silently.
+    QIcon icon(QStringLiteral(":/tarvenix/MAINICON.ico"));
+    icon.addFile(QStringLiteral(":/tarvenix/MAINICON-256.png"));
+    setWindowIcon(icon);
+
+    setStyle(new TooltipTimingStyle(style()->name()));
+
+    // The labels that Qt itself puts on buttons and dialogs ("OK", the file dialog) in the
+    // user's language, where Qt's translations are installed.
+    auto *qtTranslator = new QTranslator(this);
+    if (qtTranslator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTranslator);
+
+    // Installed once the loop runs, so that a session's end is taken by the loop.
+    QTimer::singleShot(0, this, [this] { new SessionEndWatcher(this); });
+}
+
+TarvenixApplication::~TarvenixApplication() = default;
+
+std::function<tarvenix::RegionalSettings()> TarvenixApplication::regionalSettingsSource() const
+{
+    return [this] { return regionalSettings_.current(); };
+}
+
+bool TarvenixApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        FailureBox::show(Failure::from(std::current_exception()).message);
+        return true;
+    }
+}
+
+bool TarvenixApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        regionalSettings_.refresh();
+    return QApplication::event(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "RegionalNumberSettings.h"
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object: one per process, created first by main(). It
+//   - names the program: title and display name "Tarvenix", version, organisation "Velmorin",
+//     the desktop entry it belongs to, and the icon of every window and of the task-bar entry;
+//   - times tooltips for every control (TooltipTimingStyle);
+//   - holds the Regional number settings and reads them again whenever a locale change is
+//     announced to it (QEvent::LocaleChange), between two events;
+//   - guards every event: a failure that escapes an event handler is shown in the failure
+//     box, and the loop carries on with the next event; nothing is rolled back;
+//   - ends the loop with exit code 0 when the desktop session ends (SessionEndWatcher).
+// Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
+// closed); nothing is asked and nothing vetoes the end of a desktop session.
+//
+// The floating-point environment is left as the C library sets it: all exceptions masked,
+// round to nearest. Unmasking traps for the process would make Qt and the C library trap on
+// ordinary arithmetic; the conversion detects overflow by itself.
+class TarvenixApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TarvenixApplication(int &argc, char **argv);
+    ~TarvenixApplication() override;
+
+    // What the main window asks at the start of each recomputation. It only reads the held
+    // settings: whatever it returns was read at start-up or at the last announced change.
+    std::function<tarvenix::RegionalSettings()> regionalSettingsSource() const;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    RegionalNumberSettings regionalSettings_;
+};

@@ -1,0 +1,12 @@
+#include "ShellTests.h"
+#include "TarvenixApplication.h"
+
+int main(int argc, char *argv[])
+{
+    TarvenixApplication app(argc, argv);
+    int failures = 0;
+    failures += runFailureBoxTest(argc, argv);
+    failures += runRegionalNumberSettingsTest(argc, argv);
+    failures += runApplicationTest(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
