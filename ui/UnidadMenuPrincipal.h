@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class AnchorLayout;
 class QCheckBox;
 class QFileDialog;
 class QGroupBox;
@@ -14,9 +16,36 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
+
+namespace Ui {
+class TformMenuPrincipal;
+}
 
 // The program's one window: the entry box, the five unit options, the report area, the
 // summary field, the explanation switch, Save, Close and the maker's web link.
+//
+// The controls come from the stored definition resources/UnidadMenuPrincipal.ui, laid out for
+// a client area of 467 x 368 at 96 dpi; each carries its anchors as the dynamic property
+// "anchors" ("left,top,right" and the like). They sit on a scrolled client area: when the
+// window is narrower than 462 or lower than 357, scroll bars appear and the whole contents
+// scroll. The window is centred on the primary screen when first shown.
+//
+// Handlers (bound by the definition):
+//   txtCatalogarTamanoChange  every change of the entry's text: recomputes the report and the
+//                             summary, or shows "Introduzca un número válido" and an empty report.
+//   opBytesClick              a unit option became checked: sets the prompt, then recomputes.
+//   bGuardarClick             Save was clicked.
+//   bCerrarClick              Close was clicked: closes the window, asking nothing.
+//   LWEBClick                 the web link was clicked: hands its text to the desktop's opener.
+//
+// The report area holds the report as plain text, every line followed by "\n", the last one
+// included. Example: "1024" with Bytes and the explanation off gives "1.024 Bytes son:\n\n
+// 1,000 Kilobytes (KB)\n..." and the summary "1,00 KB" with Spanish separators.
+//
+// Keys beyond Qt's defaults: Escape (no Shift, Ctrl or Alt) clicks Close except in the report
+// area; Enter clicks a focused push button; Alt+G and Alt+C click Save and Close, and so do the
+// plain G and C on an option, a push button or the check box.
 //
 // The regional separators are not read here: the window asks `regionalSettings` for the
 // current ones at the start of every recomputation, so a settings change reaches the next
@@ -55,6 +84,21 @@ public slots:
     void bCerrarClick();
     void LWEBClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool handleKey(QObject *watched, const QKeyEvent *event);
+    void layOutClientArea();
+    void fitToText(QLabel *label);
+    tarvenix::Unit checkedUnit() const;
+
     RegionalSettingsSource regionalSettings_;
+    std::unique_ptr<Ui::TformMenuPrincipal> ui_;
+    std::unique_ptr<AnchorLayout> anchorLayout_;
+    QScrollArea *clientScrollArea_ = nullptr;
+    QWidget *clientArea_ = nullptr;
+    bool shownOnce_ = false;
 };
