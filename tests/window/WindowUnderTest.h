@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 // A shown, active main window whose regional settings come from `settings` and whose
 // recomputations are counted: the window asks for the settings once at the start of each.
@@ -14,11 +15,14 @@ struct WindowUnderTest
 {
     tarvenix::RegionalSettings settings{',', '.'};
     int recomputations = 0;
+    bool settingsFail = false; // the source throws, as a broken settings reader might
     std::unique_ptr<TformMenuPrincipal> window;
 
     WindowUnderTest()
         : window(std::make_unique<TformMenuPrincipal>([this] {
               ++recomputations;
+              if (settingsFail)
+                  throw std::runtime_error("no regional settings");
               return settings;
           }))
     {
