@@ -173,51 +173,52 @@ void TestWindowBehaviour::pickingKilobytesBeforeTyping()
 
 void TestWindowBehaviour::edits_data()
 {
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<int>("selectFrom"); // -1: no selection, the caret at the end
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("selectFrom"); // -1: no selection, the caret at the end
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("recomputed");
 
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
     const int shift = Qt::ShiftModifier;
-    // The entry holds "1024" (before undo: "102") and "56" is on the clipboard.
+    // "56" is on the clipboard.
     // clang-format off
-    QTest::newRow("typed")                 << int(Qt::Key_8)         << none  << -1 << "10248" << true;
-    QTest::newRow("typed over selection")  << int(Qt::Key_8)         << none  <<  2 << "108"   << true;
-    QTest::newRow("Backspace")             << int(Qt::Key_Backspace) << none  << -1 << "102"   << true;
-    QTest::newRow("Delete of a selection") << int(Qt::Key_Delete)    << none  <<  1 << "1"     << true;
-    QTest::newRow("cut")                   << int(Qt::Key_X)         << ctrl  <<  2 << "10"    << true;
-    QTest::newRow("paste")                 << int(Qt::Key_V)         << ctrl  << -1 << "102456"<< true;
-    QTest::newRow("undo")                  << int(Qt::Key_Z)         << ctrl  << -1 << "1024"  << true;
-    QTest::newRow("caret moved")           << int(Qt::Key_Left)      << none  << -1 << "1024"  << false;
-    QTest::newRow("caret home")            << int(Qt::Key_Home)      << none  << -1 << "1024"  << false;
-    QTest::newRow("selection")             << int(Qt::Key_Left)      << shift << -1 << "1024"  << false;
-    QTest::newRow("select all")            << int(Qt::Key_A)         << ctrl  << -1 << "1024"  << false;
-    QTest::newRow("copy")                  << int(Qt::Key_C)         << ctrl  <<  0 << "1024"  << false;
+    //                                          typed first  select  key                        modifiers  text        recomputed
+    QTest::newRow("typed")                 << "1024"    << -1 << int(Qt::Key_8)         << none  << "10248"  << true;
+    QTest::newRow("typed over selection")  << "1024"    <<  2 << int(Qt::Key_8)         << none  << "108"    << true;
+    QTest::newRow("Backspace")             << "1024"    << -1 << int(Qt::Key_Backspace) << none  << "102"    << true;
+    QTest::newRow("Delete of a selection") << "1024"    <<  1 << int(Qt::Key_Delete)    << none  << "1"      << true;
+    QTest::newRow("cut")                   << "1024"    <<  2 << int(Qt::Key_X)         << ctrl  << "10"     << true;
+    QTest::newRow("paste")                 << "1024"    << -1 << int(Qt::Key_V)         << ctrl  << "102456" << true;
+    QTest::newRow("undo")                  << "1024\b"  << -1 << int(Qt::Key_Z)         << ctrl  << "1024"   << true;
+    QTest::newRow("caret moved")           << "1024"    << -1 << int(Qt::Key_Left)      << none  << "1024"   << false;
+    QTest::newRow("caret home")            << "1024"    << -1 << int(Qt::Key_Home)      << none  << "1024"   << false;
+    QTest::newRow("selection")             << "1024"    << -1 << int(Qt::Key_Left)      << shift << "1024"   << false;
+    QTest::newRow("select all")            << "1024"    << -1 << int(Qt::Key_A)         << ctrl  << "1024"   << false;
+    QTest::newRow("copy")                  << "1024"    <<  0 << int(Qt::Key_C)         << ctrl  << "1024"   << false;
     // clang-format on
 }
 
 void TestWindowBehaviour::edits()
 {
+    QFETCH(QString, typedFirst);
+    QFETCH(int, selectFrom);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(int, selectFrom);
     QFETCH(QString, text);
     QFETCH(bool, recomputed);
 
     QLineEdit *entry = (*w)->txtCatalogarTamano;
     QApplication::clipboard()->setText(QStringLiteral("56"));
-    QTest::keyClicks(entry, QStringLiteral("1024"));
+    QTest::keyClicks(entry, typedFirst);
     if (selectFrom >= 0) {
         QTest::keyClick(entry, Qt::Key_Home);
         for (int i = 0; i < selectFrom; ++i)
             QTest::keyClick(entry, Qt::Key_Right);
         QTest::keyClick(entry, Qt::Key_End, Qt::ShiftModifier);
     }
-    if (QByteArray(QTest::currentDataTag()) == "undo")
-        QTest::keyClick(entry, Qt::Key_Backspace);
     const int before = w->recomputations;
 
     QTest::keyClick(entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
