@@ -82,6 +82,7 @@ private slots:
     void widenedSummaryRunsBeneathTheCheckBox();
     void scrollBars_data();
     void scrollBars();
+    void keysDoNotScrollTheClientArea();
     void longerPromptGrowsToTheLeft();
 
     void tabRing_data();
@@ -447,6 +448,21 @@ void TestWindowLayout::scrollBars()
         const QPoint after = (*w)->opInfoConversion->mapTo(w->window.get(), QPoint());
         QCOMPARE(after.x(), before.x() - area->horizontalScrollBar()->maximum());
     }
+}
+
+void TestWindowLayout::keysDoNotScrollTheClientArea()
+{
+    // Keys that the entry box and the buttons leave alone do not reach the scrolled area.
+    w->resizeClient(QSize(300, 200));
+    QScrollArea *area = w->scrollArea();
+    (*w)->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp})
+        QTest::keyClick((*w)->txtCatalogarTamano, key);
+    (*w)->bCerrar->setFocus(Qt::OtherFocusReason);
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home})
+        QTest::keyClick((*w)->bCerrar, key);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
 }
 
 void TestWindowLayout::longerPromptGrowsToTheLeft()
