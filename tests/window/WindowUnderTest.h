@@ -1,0 +1,46 @@
+#pragma once
+
+#include "UnidadMenuPrincipal.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+// A shown, active main window whose regional settings come from `settings` and whose
+// recomputations are counted: the window asks for the settings once at the start of each.
+struct WindowUnderTest
+{
+    tarvenix::RegionalSettings settings{',', '.'};
+    int recomputations = 0;
+    bool settingsFail = false; // the source throws, as a broken settings reader might
+    std::unique_ptr<TformMenuPrincipal> window;
+
+    WindowUnderTest()
+        : window(std::make_unique<TformMenuPrincipal>([this] {
+              ++recomputations;
+              if (settingsFail)
+                  throw std::runtime_error("no regional settings");
+              return settings;
+          }))
+    {
+        window->show();
+        window->activateWindow();
+    }
+
+    bool ready() { return QTest::qWaitForWindowActive(window.get()); }
+
+    TformMenuPrincipal *operator->() const { return window.get(); }
+
+    QWidget *clientArea() const { return window->findChild<QWidget *>(QStringLiteral("clientArea")); }
+    QScrollArea *scrollArea() const { return window->findChild<QScrollArea *>(QStringLiteral("clientScrollArea")); }
+
+    // The window's client area becomes `size`, as when the user drags the frame.
+    void resizeClient(QSize size)
+    {
+        window->resize(size);
+        QCoreApplication::processEvents();
+    }
+};

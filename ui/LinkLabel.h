@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that reports clicks: clicked() is emitted when the left mouse button is pressed over
+// the label and released over it. A press released outside the label emits nothing, and a
+// double-click emits once (for its first click): the second press of a double-click starts no
+// click of its own.
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool pressed_ = false;
+};
