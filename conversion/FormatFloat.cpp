@@ -59,7 +59,7 @@ struct DecimalDigits {
 
 // The exact binary value reduced to 18 significant digits, ties to even. Integers below
 // 10^18 already are their digits; every other value goes through the library's exact
-// shortest-free scientific conversion.
+// fixed-precision scientific conversion, which rounds ties to even.
 DecimalDigits reduce(double magnitude)
 {
     DecimalDigits result;

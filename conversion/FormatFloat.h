@@ -25,8 +25,8 @@ inline constexpr std::size_t formatFloatCapacity = 48;
 //      when decimals > 0, decimalSeparator and exactly `decimals` digits.
 //
 // A NUL decimalSeparator is taken as '.'. Infinities and NaN, which no conversion produces,
-// are written "INF", "-INF" and "NAN". Never fails; does not touch the floating-point
-// environment.
+// are written "INF", "-INF" and "NAN". Never fails, never allocates in the buffer form, and
+// raises no overflow, invalid-operation or division-by-zero flag.
 //
 // Examples (decimalSeparator ',', thousandsSeparator '.'):
 //   FormatFloat(1048576.0, 0, ',', '.')             -> "1.048.576"

@@ -27,8 +27,9 @@ namespace tarvenix {
 // Failure (std::nullopt): the syntax does not match, or the magnitude rounds beyond the largest
 // finite double (about 1.797e308).
 //
-// Cost: one pass over the text, no allocation, no change to the floating-point environment;
-// a text of a million characters is read as fast as any other of that length.
+// Cost: one pass over the text and no allocation; a text of a million characters costs no more
+// than any other of that length. Raises no overflow, invalid-operation or division-by-zero flag
+// (the range is checked on the digits, not by a floating-point fault).
 //
 // Examples (decimalSeparator ','):
 //   StrToFloat("  12,5  ", ',')  -> 12.5
