@@ -1,10 +1,108 @@
 #include "SizeConversion.h"
 
+#include "FormatFloat.h"
+#include "StrToFloat.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+
 namespace tarvenix {
 
-ConversionOutcome ConvertSize(std::string_view, Unit, bool, RegionalSettings)
+namespace {
+
+constexpr std::string_view invalidSummary = "Introduzca un n\xFA" "mero v\xE1" "lido";
+
+constexpr std::array<std::string_view, 9> explanationLines = {
+    "",
+    "",
+    "Donde:",
+    "1 bit puede tener el valor cero \xF3 uno",
+    "1 Byte = 8 Bit",
+    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
+    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
+    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
+    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
+};
+
+constexpr std::size_t numberLines = 6;
+
+// Bytes, Kilobytes, ... Terabytes: powers of two, so scaling by them is exact unless it
+// leaves the range of normal doubles.
+constexpr std::array<double, 5> unitFactors = {1.0, 1024.0, 1048576.0, 1073741824.0, 1099511627776.0};
+
+struct UnitLine {
+    int decimals;
+    std::string_view reportSuffix;
+    std::string_view summarySuffix;
+};
+
+constexpr std::array<UnitLine, 5> unitLines = {{
+    {0, " Bytes son:", " Bytes"},
+    {3, " Kilobytes (KB)", " KB"},
+    {6, " Megabytes (MB)", " MB"},
+    {9, " Gigabytes (GB)", " GB"},
+    {12, " Terabytes (TB)", " TB"},
+}};
+
+constexpr int summaryDecimals = 2;
+
+// One allocation per line: the number is written into a local buffer first.
+std::string numberText(double value, int decimals, std::string_view suffix, RegionalSettings settings)
 {
-    return {false, {}, "Introduzca un n\xF3mero v\xE1lido"};
+    std::array<char, formatFloatCapacity> buffer;
+    const std::string_view number = FormatFloat(value, decimals, settings.decimalSeparator,
+                                                settings.thousandsSeparator, buffer);
+    std::string text;
+    text.reserve(number.size() + suffix.size());
+    text.append(number).append(suffix);
+    return text;
+}
+
+ConversionOutcome invalidOutcome()
+{
+    return {false, {}, std::string(invalidSummary)};
+}
+
+} // namespace
+
+ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings)
+{
+    const std::optional<double> value = StrToFloat(entryText, settings.decimalSeparator);
+    if (!value)
+        return invalidOutcome();
+
+    // Checked before multiplying, so that no overflow is ever raised: the bound is exact.
+    const double factor = unitFactors[static_cast<std::size_t>(unit)];
+    if (std::fabs(*value) > std::numeric_limits<double>::max() / factor)
+        return invalidOutcome();
+
+    std::array<double, 5> sizes{};
+    sizes[0] = *value * factor;
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        sizes[i] = sizes[0] / unitFactors[i];
+
+    ConversionOutcome outcome;
+    outcome.valid = true;
+    outcome.report.reserve(numberLines + (showExplanation ? explanationLines.size() : 0));
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        outcome.report.push_back(numberText(sizes[i], unitLines[i].decimals, unitLines[i].reportSuffix, settings));
+        if (i == 0)
+            outcome.report.emplace_back();
+    }
+    if (showExplanation) {
+        for (const std::string_view line : explanationLines)
+            outcome.report.emplace_back(line);
+    }
+
+    std::size_t summaryUnit = sizes.size() - 1;
+    while (summaryUnit > 0 && !(sizes[summaryUnit] >= 1.0))
+        --summaryUnit;
+    outcome.summary = numberText(sizes[summaryUnit], summaryUnit == 0 ? unitLines[0].decimals : summaryDecimals,
+                                 unitLines[summaryUnit].summarySuffix, settings);
+    return outcome;
 }
 
 } // namespace tarvenix

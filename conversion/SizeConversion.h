@@ -6,9 +6,46 @@
 
 namespace tarvenix {
 
+// The unit of the entered number; each is 1024 times the one before.
 enum class Unit { Bytes, Kilobytes, Megabytes, Gigabytes, Terabytes };
+
+// The separators of the user's regional settings, passed in at every conversion.
+// A NUL decimal separator is taken as '.'.
 struct RegionalSettings { char decimalSeparator = '.'; char thousandsSeparator = ','; }; // '\0' thousands: no grouping
+
+// valid: the entry was a number in range. report: 6 lines, or 15 with the explanation; empty
+// when not valid. summary: the size in the largest unit in which it is at least 1, or
+// "Introduzca un número válido" when not valid. Texts are Windows-1252 bytes ("ó" is 0xF3).
 struct ConversionOutcome { bool valid = false; std::vector<std::string> report; std::string summary; };
+
+// Converts the entry text, a size in `unit`, into all five units.
+//
+// The entry is read with StrToFloat and the decimal separator of `settings` (nothing trimmed
+// beforehand, blanks around the number are allowed, grouping is not). It is scaled to bytes,
+// and kilobytes, megabytes, gigabytes and terabytes are derived from the bytes by dividing by
+// 2^10, 2^20, 2^30 and 2^40; every value is a double, exactly rounded.
+//
+// Report lines (numbers written with FormatFloat and both separators of `settings`):
+//   1  bytes, 0 decimals, then " Bytes son:"          4  megabytes, 6 decimals, " Megabytes (MB)"
+//   2  empty                                           5  gigabytes, 9 decimals, " Gigabytes (GB)"
+//   3  kilobytes, 3 decimals, " Kilobytes (KB)"        6  terabytes, 12 decimals, " Terabytes (TB)"
+// With showExplanation, lines 7 to 15 follow: two empty lines, "Donde:" and six fixed lines on
+// bits, bytes and the four factors (never grouped, whatever the settings).
+//
+// Summary: the first of terabytes, gigabytes, megabytes and kilobytes that is at least 1.0
+// (compared before any rounding), with 2 decimals and " TB", " GB", " MB" or " KB"; when none
+// is (every negative size and every size below 1024 bytes), the bytes as on line 1 and " Bytes".
+//
+// Invalid outcome: the entry is no number, or the number or its size in bytes is beyond the
+// largest finite double. Never throws on any input (short of running out of memory), keeps no
+// state, changes no floating-point mode and raises no overflow, invalid-operation or
+// division-by-zero flag, so it behaves the same with those faults trapped or masked. Reading
+// takes time linear in the length of the entry.
+//
+// Example (decimal ',', thousands '.'): "1048575" in Bytes gives the report
+//   "1.048.575 Bytes son:", "", "1.023,999 Kilobytes (KB)", "0,999999 Megabytes (MB)",
+//   "0,000976562 Gigabytes (GB)", "0,000000953673 Terabytes (TB)"
+// and the summary "1.024,00 KB"; "2e296" in Terabytes is invalid.
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings);
 
 } // namespace tarvenix
