@@ -3,10 +3,12 @@
 #include "ReportEncoder.h"
 #include "ReportFileWriter.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -30,6 +32,17 @@ QStringList fileTypes()
             QStringLiteral("Todos los ficheros (*.*)")};
 }
 
+// Runs a modal dialog. When it closes, the window that was active before is activated again,
+// and with it the control that had the focus; not every platform does that by itself.
+int execModal(QDialog *dialog)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int result = dialog->exec();
+    if (active && active->isVisible() && QApplication::activeWindow() != active)
+        active->activateWindow();
+    return result;
+}
+
 void showWarning(QWidget *window, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton,
@@ -37,7 +50,7 @@ void showWarning(QWidget *window, const QString &text)
     QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(accept);
-    box.exec();
+    execModal(&box);
 }
 
 QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
@@ -118,7 +131,7 @@ void ReportSaver::save(QWidget *window, QFileDialog *dialog, const QPlainTextEdi
     // leave its floating-point settings or raised flags behind for the next conversion.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    const int result = dialog->exec();
+    const int result = execModal(dialog);
     std::fesetenv(&environment);
     std::feclearexcept(FE_ALL_EXCEPT);
 
