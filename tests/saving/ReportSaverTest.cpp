@@ -95,8 +95,11 @@ public:
 private:
     void poll()
     {
+        // Act as a user would: once the dialog is shown and active. The file dialog treats keys
+        // differently while its name box lacks the focus (a file picked in the list then
+        // replaces the typed name).
         auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || QApplication::activeWindow() != modal)
             return;
         timer_.stop();
         ran_ = true;
