@@ -30,9 +30,11 @@
 #include <utility>
 #include <vector>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -288,12 +290,14 @@ void ReportSaverTest::savesConversionReportByteForByte()
     QVERIFY(bytes.endsWith("(2 elevado a 40)\r\n"));
     QCOMPARE(snapshot(folder.path()).keys(), QStringList{kProposedName + QStringLiteral(".txt")});
 
+#ifdef Q_OS_UNIX
     // A new file gets the usual permissions, not those of a private temporary file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat status = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, 0666 & ~mask);
+#endif
 }
 
 void ReportSaverTest::savesTextAsShown_data()
@@ -805,6 +809,9 @@ void ReportSaverTest::writeFailureKeepsOldFile_data()
 
 void ReportSaverTest::writeFailureKeepsOldFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
     QFETCH(qint64, room);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("datos.txt"));
@@ -849,6 +856,7 @@ void ReportSaverTest::writeFailureKeepsOldFile()
     w.save();
     QVERIFY(again.ran());
     QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
+#endif
 }
 
 void ReportSaverTest::permissions_data()
@@ -864,12 +872,14 @@ void ReportSaverTest::permissions_data()
 
 void ReportSaverTest::permissions()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permission bits");
+#else
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
     QFETCH(bool, saved);
     // Permission bits bind only an ordinary user, so a root run saves as "nobody".
     const bool asRoot = ::geteuid() == 0;
-    const uid_t nobody = 65534;
 
     QTemporaryDir folder;
     // Open to every user and group: a root run keeps the root group while it acts as "nobody".
@@ -894,6 +904,8 @@ void ReportSaverTest::permissions()
     });
     QString message;
     {
+#ifdef Q_OS_LINUX
+        const uid_t nobody = 65534;
         // Real and effective user both, as access() checks the real one; root stays the saved
         // user, so that the run can return to it.
         if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
@@ -902,6 +914,10 @@ void ReportSaverTest::permissions()
             if (asRoot)
                 QVERIFY(::setresuid(0, 0, 0) == 0);
         });
+#else
+        if (asRoot)
+            QSKIP("needs a run as an ordinary user");
+#endif
         try {
             w.save();
         } catch (const EFCreateError &error) {
@@ -918,6 +934,7 @@ void ReportSaverTest::permissions()
         QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
         QCOMPARE(snapshot(folder.path()), before);
     }
+#endif
 }
 
 QTEST_MAIN(ReportSaverTest)
