@@ -605,6 +605,9 @@ void ReportSaverTest::overwritesWithoutQuestion()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("datos.txt"));
     QVERIFY(writeFile(path, QByteArray(4000, 'v')));
+    const QFile::Permissions ownerAndGroupRead =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, ownerAndGroupRead));
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
 
@@ -621,6 +624,9 @@ void ReportSaverTest::overwritesWithoutQuestion()
     QVERIFY(!asked);
     QCOMPARE(contentOf(path), QByteArray("nuevo\r\n"));
     QCOMPARE(snapshot(folder.path()).keys(), QStringList{QStringLiteral("datos.txt")});
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFile::permissions(path), ownerAndGroupRead); // the replaced file keeps them
+#endif
 }
 
 void ReportSaverTest::remembersTypeOfLastConfirmedSave()
