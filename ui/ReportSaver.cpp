@@ -1,3 +1,147 @@
 #include "ReportSaver.h"
 
-void ReportSaver::save(QWidget *, QFileDialog *, const QPlainTextEdit *) {}
+#include "ReportEncoder.h"
+#include "ReportFileWriter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cfenv>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace {
+
+// Kept on the dialog itself, which lives as long as its window: the index of the file type
+// selected at the last confirmed save, and whether the one-time set-up has been done.
+const char *const kFilterIndexProperty = "reportSaverFilterIndex";
+const char *const kPreparedProperty = "reportSaverPrepared";
+
+QStringList fileTypes()
+{
+    return {QStringLiteral("Fichero de texto (*.txt)"),
+            QStringLiteral("Todos los ficheros (*.*)")};
+}
+
+// Runs a modal dialog. When it closes, the window that was active before is activated again,
+// and with it the control that had the focus; not every platform does that by itself.
+int execModal(QDialog *dialog)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int result = dialog->exec();
+    if (active && active->isVisible() && QApplication::activeWindow() != active)
+        active->activateWindow();
+    return result;
+}
+
+void showWarning(QWidget *window, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton,
+                    window);
+    QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(accept);
+    execModal(&box);
+}
+
+QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
+{
+    const char32_t codePoint = unsavable.codePoint;
+    // An invisible character (a zero-width space, a control) is named by its code alone.
+    const QString glyph = QChar::isPrint(codePoint) && !QChar::isSurrogate(codePoint)
+        ? QStringLiteral(" «%1»").arg(QString::fromUcs4(&codePoint, 1))
+        : QString();
+    return QStringLiteral("El informe contiene el carácter%1 (U+%2, línea %3, columna %4), que "
+                          "no se puede guardar en un fichero de texto Windows-1252.\n\n"
+                          "Cámbielo o bórrelo y vuelva a guardar.")
+        .arg(glyph,
+             QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0'),
+             QString::number(unsavable.line), QString::number(unsavable.column));
+}
+
+// In save mode, picking another file type gives the typed name the extension of the type's
+// first pattern; for "*.*" that is "*", so "datos.csv" would become "datos.*" and be saved
+// under that name. The name as it was before the pick is put back in that one case.
+void keepExtensionOnAllFilesType(QFileDialog *dialog, QLineEdit *nameEdit)
+{
+    auto texts = std::make_shared<std::pair<QString, QString>>(); // before, now
+    QObject::connect(nameEdit, &QLineEdit::textChanged, dialog, [texts](const QString &text) {
+        texts->first = std::exchange(texts->second, text);
+    });
+    QObject::connect(dialog, &QFileDialog::filterSelected, nameEdit, [texts, nameEdit] {
+        const auto &[before, now] = *texts;
+        const qsizetype dot = before.lastIndexOf(u'.');
+        if (dot >= 0 && now == nameEdit->text() && now == before.left(dot) + QStringLiteral(".*"))
+            nameEdit->setText(before);
+    });
+}
+
+void prepareDialog(QFileDialog *dialog)
+{
+    // Qt's own dialog on every platform: the default suffix, the file types and the absent
+    // overwrite question behave the same everywhere, and any path the system accepts comes back.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!dialog->property(kPreparedProperty).toBool()) {
+        if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            keepExtensionOnAllFilesType(dialog, nameEdit);
+            dialog->setProperty(kPreparedProperty, true);
+        }
+    }
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setSizeGripEnabled(true);
+    dialog->setWindowTitle(QStringLiteral("Guardar resultado en fichero..."));
+
+    const QStringList types = fileTypes();
+    dialog->setNameFilters(types);
+    // setNameFilters() selects the first type; put back the one of the last confirmed save.
+    dialog->selectNameFilter(types.value(dialog->property(kFilterIndexProperty).toInt(),
+                                         types.first()));
+    dialog->selectFile(QStringLiteral("Resultado conversión"));
+}
+
+} // namespace
+
+void ReportSaver::save(QWidget *window, QFileDialog *dialog, const QPlainTextEdit *report)
+{
+    // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
+    const QString text = report->document()->toRawText();
+    if (text.isEmpty()) {
+        showWarning(window, QStringLiteral("No hay datos para guardar."));
+        return;
+    }
+    const ReportEncoder::Outcome encoded = ReportEncoder::encode(text);
+    if (const auto *unsavable = std::get_if<ReportEncoder::UnsavableCharacter>(&encoded)) {
+        showWarning(window, unsavableMessage(*unsavable));
+        return;
+    }
+
+    prepareDialog(dialog);
+    // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
+    // leave its floating-point settings or raised flags behind for the next conversion.
+    std::fenv_t environment;
+    std::fegetenv(&environment);
+    const int result = execModal(dialog);
+    std::fesetenv(&environment);
+    std::feclearexcept(FE_ALL_EXCEPT);
+
+    if (result != QDialog::Accepted)
+        return;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return;
+    dialog->setProperty(kFilterIndexProperty,
+                        std::max<qsizetype>(0, fileTypes().indexOf(dialog->selectedNameFilter())));
+
+    ReportFileWriter::write(files.first(), std::get<std::string>(encoded));
+}

@@ -4,8 +4,31 @@ class QFileDialog;
 class QPlainTextEdit;
 class QWidget;
 
-// What the save button does: warn when the report area is empty, otherwise ask for a file
-// name with `dialog` and write the report area's text to that file.
+// What the save button does: write the text of the report area to a file that the user picks,
+// or tell the user why there is nothing to write.
+//
+// 1. An empty report area (no character at all) shows the warning box "Aviso", "No hay datos
+//    para guardar." with one button "Aceptar", and nothing else happens. A single line break or
+//    a few blanks are something to save.
+// 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
+//    shows the warning box "Aviso" naming the character, its code and its line and column, and
+//    nothing else happens: the file is never written with a character changed or left out.
+// 3. Otherwise `dialog` is set up and shown modally: title "Guardar resultado en fichero...",
+//    proposed name "Resultado conversión", the types "Fichero de texto (*.txt)" and "Todos los
+//    ficheros (*.*)" with the one selected at the last confirmed save (the first until then), no
+//    question before overwriting. Its default suffix ("txt", set by its owner) is added to a
+//    name without an extension whatever the type. The dialog is Qt's own widget dialog on every
+//    platform. The floating-point environment in force before it opened is put back when it
+//    closes, with no exception flag left raised.
+// 4. Cancelling writes nothing and shows nothing. Confirming writes the report (see
+//    ReportEncoder for the bytes, ReportFileWriter for how) to the chosen path.
+//
+// Failures are not caught here: they leave as EFCreateError ("Cannot create file <path>") or
+// EWriteError ("Stream write error") for the application's failure box. An existing file of
+// the chosen name is unchanged by either.
+//
+//   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
+//     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
 class ReportSaver
 {
 public:

@@ -1,0 +1,947 @@
+// Saving the report: the save dialog and the warnings driven by real key events, the files
+// checked byte for byte in a temporary folder, and the failures as they leave ReportSaver::save.
+
+#include "EFCreateError.h"
+#include "EWriteError.h"
+#include "ReportEncoder.h"
+#include "ReportSaver.h"
+#include "Windows1252.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cfenv>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The report of "1" in Kilobytes with the explanation, with the Spanish separators, as the
+// conversion gives it: Windows-1252 bytes, one string a line.
+const std::vector<std::string> kKilobyteReport = {
+    "1.024 Bytes son:",
+    "",
+    "1,000 Kilobytes (KB)",
+    "0,000977 Megabytes (MB)",
+    "0,000000954 Gigabytes (GB)",
+    "0,000000000931 Terabytes (TB)",
+    "",
+    "",
+    "Donde:",
+    "1 bit puede tener el valor cero \xF3 uno",
+    "1 Byte = 8 Bit",
+    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
+    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
+    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
+    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
+};
+
+// The report area's text as the window writes it: every line followed by "\n".
+QString reportText(const std::vector<std::string> &lines)
+{
+    QString text;
+    for (const std::string &line : lines)
+        text += Windows1252::toUnicode(line) + u'\n';
+    return text;
+}
+
+QByteArray reportBytes(const std::vector<std::string> &lines)
+{
+    QByteArray bytes;
+    for (const std::string &line : lines)
+        bytes += QByteArray::fromStdString(line) + "\r\n";
+    return bytes;
+}
+
+const QString kProposedName = QStringLiteral("Resultado conversión");
+const QString kTextType = QStringLiteral("Fichero de texto (*.txt)");
+const QString kAllFilesType = QStringLiteral("Todos los ficheros (*.*)");
+
+// Runs `action` on the modal dialog of type T as soon as one is open, from inside its own
+// event loop. A dialog the action leaves open is rejected and the test fails, so a failed check
+// never leaves the test waiting.
+template <typename T>
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(T *)> action) : action_(std::move(action))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(10);
+    }
+
+    bool ran() const { return ran_; }
+
+private:
+    void poll()
+    {
+        // Act as a user would: once the dialog is shown and active. The file dialog treats keys
+        // differently while its name box lacks the focus (a file picked in the list then
+        // replaces the typed name).
+        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible() || QApplication::activeWindow() != modal)
+            return;
+        timer_.stop();
+        ran_ = true;
+        action_(modal);
+        // The name box's completion list can outlive the dialog on the offscreen platform.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (modal->isVisible()) {
+            modal->reject();
+            QFAIL("the dialog was left open");
+        }
+    }
+
+    std::function<void(T *)> action_;
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+QLineEdit *nameEdit(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+QComboBox *typeCombo(QFileDialog *dialog)
+{
+    return dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+}
+
+// Key presses that carry `text`, one character each, as a keyboard layout with those keys
+// would send them.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void typeName(QFileDialog *dialog, const QString &name)
+{
+    QTest::keyClick(nameEdit(dialog), Qt::Key_A, Qt::ControlModifier);
+    typeText(nameEdit(dialog), name);
+}
+
+void pickType(QFileDialog *dialog, int index)
+{
+    QComboBox *combo = typeCombo(dialog);
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+void confirm(QFileDialog *dialog)
+{
+    QTest::keyClick(nameEdit(dialog), Qt::Key_Return);
+}
+
+void cancel(QFileDialog *dialog)
+{
+    QTest::keyClick(nameEdit(dialog), Qt::Key_Escape);
+}
+
+// Every entry under `root`, relative path to content ("<folder>" for a folder).
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        entries.insert(QDir(root).relativeFilePath(path),
+                       it.fileInfo().isDir()                ? QByteArray("<folder>")
+                           : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                            : QByteArray("<unreadable>"));
+    }
+    return entries;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Runs `undo` when it goes out of scope, so that a failed check cannot leave the process with
+// a lowered limit or another user id.
+class Restore
+{
+public:
+    explicit Restore(std::function<void()> undo) : undo_(std::move(undo)) {}
+    ~Restore() { undo_(); }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+
+private:
+    std::function<void()> undo_;
+};
+
+// The parts of the main window that saving uses: a dialog created with only the default suffix
+// "txt", the report area, and another control that can hold the focus.
+class Window
+{
+public:
+    explicit Window(const QString &folder)
+    {
+        dlGuardar = new QFileDialog(&window);
+        dlGuardar->setDefaultSuffix(QStringLiteral("txt"));
+        // Where the user has gone in the dialog; the program itself names no folder.
+        dlGuardar->setDirectory(folder);
+        txtInfo = new QPlainTextEdit(&window);
+        bGuardar = new QPushButton(QStringLiteral("Guardar"), &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(txtInfo);
+        layout->addWidget(bGuardar);
+        window.show();
+        window.activateWindow();
+    }
+
+    void save() { ReportSaver::save(&window, dlGuardar, txtInfo); }
+
+    QWidget window;
+    QFileDialog *dlGuardar = nullptr;
+    QPlainTextEdit *txtInfo = nullptr;
+    QPushButton *bGuardar = nullptr;
+};
+
+} // namespace
+
+class ReportSaverTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void savesConversionReportByteForByte();
+    void savesTextAsShown_data();
+    void savesTextAsShown();
+    void savesHandEditsAsShown();
+    void emptyReportWarns_data();
+    void emptyReportWarns();
+    void unsavableCharacterWarns_data();
+    void unsavableCharacterWarns();
+    void encodes_data();
+    void encodes();
+    void reportsUnsavable_data();
+    void reportsUnsavable();
+    void dialogIsSetUpOnEveryShowing();
+    void defaultExtension_data();
+    void defaultExtension();
+    void overwritesWithoutQuestion();
+    void remembersTypeOfLastConfirmedSave();
+    void cancelWritesNothingAndRestoresFocus();
+    void restoresFloatingPointEnvironment();
+    void savesPathLongerThan259();
+    void createFailure_data();
+    void createFailure();
+    void writeFailureKeepsOldFile_data();
+    void writeFailureKeepsOldFile();
+    void permissions_data();
+    void permissions();
+};
+
+void ReportSaverTest::savesConversionReportByteForByte()
+{
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+
+    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
+    w.save();
+    QVERIFY(accept.ran());
+
+    const QString path = folder.filePath(kProposedName + QStringLiteral(".txt"));
+    const QByteArray bytes = contentOf(path);
+    QCOMPARE(bytes, reportBytes(kKilobyteReport));
+    qsizetype characters = 0;
+    for (const std::string &line : kKilobyteReport)
+        characters += static_cast<qsizetype>(line.size()) + 2;
+    QCOMPARE(bytes.size(), characters);
+    QVERIFY(bytes.contains("cero \xF3 uno\r\n"));
+    QVERIFY(bytes.startsWith("1.024 Bytes son:\r\n\r\n"));
+    QVERIFY(bytes.endsWith("(2 elevado a 40)\r\n"));
+    QCOMPARE(snapshot(folder.path()).keys(), QStringList{kProposedName + QStringLiteral(".txt")});
+
+#ifdef Q_OS_UNIX
+    // A new file gets the usual permissions, not those of a private temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat status = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0666 & ~mask);
+#endif
+}
+
+void ReportSaverTest::savesTextAsShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("single line break") << QStringLiteral("\n") << QByteArray("\r\n");
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QByteArray("   ");
+    QTest::newRow("last line without break") << QStringLiteral("a\nb") << QByteArray("a\r\nb");
+    QTest::newRow("empty lines") << QStringLiteral("\n\nx\n\n") << QByteArray("\r\n\r\nx\r\n\r\n");
+    QTest::newRow("tab") << QStringLiteral("a\tb\n") << QByteArray("a\tb\r\n");
+    QTest::newRow("no-break space") << QStringLiteral("1\u00A0024\n") << QByteArray("1\xA0" "024\r\n");
+    QTest::newRow("manual line break") << QStringLiteral("a\u2028b\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("windows-1252 letters")
+        << QStringLiteral("€ ‚ ƒ „ … † ‡ ˆ ‰ Š ‹ Œ Ž ‘ ’ “ ” • – — ˜ ™ š › œ ž Ÿ ¡ ¿ ñ ÿ")
+        << QByteArray("\x80 \x82 \x83 \x84 \x85 \x86 \x87 \x88 \x89 \x8A \x8B \x8C \x8E \x91 \x92 "
+                      "\x93 \x94 \x95 \x96 \x97 \x98 \x99 \x9A \x9B \x9C \x9E \x9F \xA1 \xBF \xF1 "
+                      "\xFF");
+}
+
+void ReportSaverTest::savesTextAsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(text);
+
+    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("datos"));
+        confirm(dialog);
+    });
+    w.save();
+    QVERIFY(accept.ran());
+
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("datos.txt"))), bytes);
+}
+
+void ReportSaverTest::savesHandEditsAsShown()
+{
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+
+    // An altered number, and two lines added at the end, the first ended by Shift+Enter.
+    w.txtInfo->setFocus();
+    QTest::keyClick(w.txtInfo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.txtInfo, Qt::Key_Delete);
+    typeText(w.txtInfo, QStringLiteral("2"));
+    QTest::keyClick(w.txtInfo, Qt::Key_End, Qt::ControlModifier);
+    typeText(w.txtInfo, QStringLiteral("Añadido"));
+    QTest::keyClick(w.txtInfo, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(w.txtInfo, QStringLiteral("a mano: 5 €"));
+    QTest::keyClick(w.txtInfo, Qt::Key_Return);
+
+    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
+    w.save();
+    QVERIFY(accept.ran());
+
+    QByteArray expected = reportBytes(kKilobyteReport);
+    expected[0] = '2';
+    expected += "A\xF1" "adido\r\na mano: 5 \x80\r\n";
+    QCOMPARE(contentOf(folder.filePath(kProposedName + QStringLiteral(".txt"))), expected);
+}
+
+void ReportSaverTest::emptyReportWarns_data()
+{
+    QTest::addColumn<bool>("deleteByHand");
+    QTest::addColumn<int>("dismissKey");
+
+    QTest::newRow("never filled, Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("deleted by hand, Escape") << true << int(Qt::Key_Escape);
+}
+
+void ReportSaverTest::emptyReportWarns()
+{
+    QFETCH(bool, deleteByHand);
+    QFETCH(int, dismissKey);
+    QTemporaryDir folder;
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    const QString title = w.dlGuardar->windowTitle();
+    if (deleteByHand) {
+        w.txtInfo->setPlainText(reportText(kKilobyteReport));
+        w.txtInfo->setFocus();
+        QTest::keyClick(w.txtInfo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w.txtInfo, Qt::Key_Delete);
+    }
+
+    ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
+    ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), QStringLiteral("Aviso"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->text(), QStringLiteral("No hay datos para guardar."));
+        QCOMPARE(box->buttons().size(), 1);
+        QAbstractButton *only = box->buttons().first();
+        QCOMPARE(only->text(), QStringLiteral("Aceptar"));
+        QCOMPARE(box->defaultButton(), only);
+        QCOMPARE(box->escapeButton(), only);
+        QCOMPARE(box->parentWidget(), &w.window);
+        QTest::keyClick(box, Qt::Key(dismissKey));
+        QVERIFY(!box->isVisible());
+    });
+    w.save();
+
+    QVERIFY(warning.ran());
+    QVERIFY(!dialogShown.ran());
+    QCOMPARE(w.dlGuardar->windowTitle(), title); // not even set up
+    QVERIFY(snapshot(folder.path()).isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+}
+
+void ReportSaverTest::unsavableCharacterWarns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("visible character")
+        << QStringLiteral("1 Bytes son:\n\nnieve ☃ 2\n")
+        << QStringLiteral("El informe contiene el carácter «☃» (U+2603, línea 3, columna 7), que no "
+                          "se puede guardar en un fichero de texto Windows-1252.\n\n"
+                          "Cámbielo o bórrelo y vuelva a guardar.");
+    QTest::newRow("invisible character")
+        << QStringLiteral("ab\u200B\n")
+        << QStringLiteral("El informe contiene el carácter (U+200B, línea 1, columna 3), que no "
+                          "se puede guardar en un fichero de texto Windows-1252.\n\n"
+                          "Cámbielo o bórrelo y vuelva a guardar.");
+}
+
+void ReportSaverTest::unsavableCharacterWarns()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(text);
+
+    ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
+    ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), QStringLiteral("Aviso"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->text(), message);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("Aceptar"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    w.save();
+
+    QVERIFY(warning.ran());
+    QVERIFY(!dialogShown.ran());
+    QVERIFY(snapshot(folder.path()).isEmpty());
+    QCOMPARE(w.txtInfo->toPlainText(), text); // left for the user to mend
+}
+
+void ReportSaverTest::encodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("paragraphs") << QStringLiteral("a\u2029\u2029b\u2029") << QByteArray("a\r\n\r\nb\r\n");
+    QTest::newRow("manual break") << QStringLiteral("a\u2028b") << QByteArray("a\r\nb");
+    QTest::newRow("newline") << QStringLiteral("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("explanation line")
+        << QStringLiteral("1 bit puede tener el valor cero ó uno\u2029")
+        << QByteArray("1 bit puede tener el valor cero \xF3 uno\r\n");
+    QTest::newRow("euro and no-break space") << QStringLiteral("€\u00A05") << QByteArray("\x80\xA0" "5");
+}
+
+void ReportSaverTest::encodes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    const ReportEncoder::Outcome outcome = ReportEncoder::encode(text);
+    QVERIFY(std::holds_alternative<std::string>(outcome));
+    QCOMPARE(QByteArray::fromStdString(std::get<std::string>(outcome)), bytes);
+}
+
+void ReportSaverTest::reportsUnsavable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("codePoint");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("first character") << QStringLiteral("☃") << 0x2603u << 1 << 1;
+    QTest::newRow("after paragraphs") << QStringLiteral("a\u2029b ☃") << 0x2603u << 2 << 3;
+    QTest::newRow("after manual break") << QStringLiteral("a\u2028\u2028xy\u0100") << 0x100u << 3 << 3;
+    QTest::newRow("surrogate pair") << QStringLiteral("ok 😀 ☃") << 0x1F600u << 1 << 4;
+    QTest::newRow("lone surrogate") << (QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y")) << 0xD83Du << 1 << 2;
+}
+
+void ReportSaverTest::reportsUnsavable()
+{
+    QFETCH(QString, text);
+    QFETCH(uint, codePoint);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    const ReportEncoder::Outcome outcome = ReportEncoder::encode(text);
+    QVERIFY(std::holds_alternative<ReportEncoder::UnsavableCharacter>(outcome));
+    const auto unsavable = std::get<ReportEncoder::UnsavableCharacter>(outcome);
+    QCOMPARE(uint(unsavable.codePoint), codePoint);
+    QCOMPARE(unsavable.line, std::size_t(line));
+    QCOMPARE(unsavable.column, std::size_t(column));
+}
+
+void ReportSaverTest::dialogIsSetUpOnEveryShowing()
+{
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+
+    const auto checkSetUp = [&](QFileDialog *dialog) {
+        QCOMPARE(dialog, w.dlGuardar);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Guardar resultado en fichero..."));
+        QCOMPARE(nameEdit(dialog)->text(), kProposedName);
+        QCOMPARE(dialog->nameFilters(), (QStringList{kTextType, kAllFilesType}));
+        QCOMPARE(typeCombo(dialog)->count(), 2);
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->isSizeGripEnabled());
+        QVERIFY(dialog->maximumSize() != dialog->minimumSize());
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+    };
+
+    // A confirmed save with another name, a cancel after typing one, and the next showing.
+    {
+        ModalDriver<QFileDialog> first([&](QFileDialog *dialog) {
+            checkSetUp(dialog);
+            typeName(dialog, QStringLiteral("primero"));
+            confirm(dialog);
+        });
+        w.save();
+        QVERIFY(first.ran());
+    }
+    {
+        ModalDriver<QFileDialog> second([&](QFileDialog *dialog) {
+            checkSetUp(dialog);
+            typeName(dialog, QStringLiteral("segundo"));
+            cancel(dialog);
+        });
+        w.save();
+        QVERIFY(second.ran());
+    }
+    ModalDriver<QFileDialog> third([&](QFileDialog *dialog) {
+        checkSetUp(dialog);
+        cancel(dialog);
+    });
+    w.save();
+    QVERIFY(third.ran());
+    QCOMPARE(snapshot(folder.path()).keys(), QStringList{QStringLiteral("primero.txt")});
+}
+
+void ReportSaverTest::defaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("typeAfterName");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("no extension, text type") << "datos" << 0 << false << "datos.txt";
+    QTest::newRow("no extension, all files") << "datos" << 1 << false << "datos.txt";
+    QTest::newRow("other extension, text type") << "datos.csv" << 0 << false << "datos.csv";
+    QTest::newRow("other extension, all files") << "datos.csv" << 1 << false << "datos.csv";
+    QTest::newRow("all files picked after the name") << "datos.csv" << 1 << true << "datos.csv";
+    QTest::newRow("txt extension typed") << "datos.txt" << 1 << false << "datos.txt";
+    QTest::newRow("dot inside the name") << "informe 1.5 KB" << 0 << false << "informe 1.5 KB";
+}
+
+void ReportSaverTest::defaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, type);
+    QFETCH(bool, typeAfterName);
+    QFETCH(QString, saved);
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(QStringLiteral("x\n"));
+
+    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+        if (!typeAfterName)
+            pickType(dialog, type);
+        typeName(dialog, typed);
+        if (typeAfterName)
+            pickType(dialog, type);
+        QCOMPARE(typeCombo(dialog)->currentIndex(), type);
+        confirm(dialog);
+    });
+    w.save();
+    QVERIFY(accept.ran());
+
+    QCOMPARE(snapshot(folder.path()).keys(), QStringList{saved});
+    QCOMPARE(contentOf(folder.filePath(saved)), QByteArray("x\r\n"));
+}
+
+void ReportSaverTest::overwritesWithoutQuestion()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("datos.txt"));
+    QVERIFY(writeFile(path, QByteArray(4000, 'v')));
+    const QFile::Permissions ownerAndGroupRead =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, ownerAndGroupRead));
+    Window w(folder.path());
+    w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
+
+    bool asked = false;
+    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+        ModalDriver<QMessageBox> question([&](QMessageBox *) { asked = true; });
+        typeName(dialog, QStringLiteral("datos.txt"));
+        confirm(dialog);
+        QVERIFY(!dialog->isVisible());
+    });
+    w.save();
+
+    QVERIFY(accept.ran());
+    QVERIFY(!asked);
+    QCOMPARE(contentOf(path), QByteArray("nuevo\r\n"));
+    QCOMPARE(snapshot(folder.path()).keys(), QStringList{QStringLiteral("datos.txt")});
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFile::permissions(path), ownerAndGroupRead); // the replaced file keeps them
+#endif
+}
+
+void ReportSaverTest::remembersTypeOfLastConfirmedSave()
+{
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(QStringLiteral("x\n"));
+
+    struct Showing
+    {
+        const char *name;
+        int typeShown; // selected when the dialog opens
+        int typePicked;
+        bool confirmed;
+    };
+    const Showing showings[] = {
+        {"first use: all files picked, then cancelled", 0, 1, false},
+        {"text type kept after the cancel; all files confirmed", 0, 1, true},
+        {"all files remembered; text type picked, then cancelled", 1, 0, false},
+        {"all files kept after the cancel; cancelled again", 1, 1, false},
+        {"all files kept again; text type confirmed", 1, 0, true},
+        {"text type remembered", 0, 0, false},
+    };
+    int saved = 0;
+    for (const Showing &showing : showings) {
+        ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+            QCOMPARE(dialog->selectedNameFilter(), (QStringList{kTextType, kAllFilesType}[showing.typeShown]));
+            QCOMPARE(typeCombo(dialog)->currentIndex(), showing.typeShown);
+            QCOMPARE(nameEdit(dialog)->text(), kProposedName);
+            pickType(dialog, showing.typePicked);
+            if (showing.confirmed) {
+                typeName(dialog, QStringLiteral("guardado%1").arg(++saved));
+                confirm(dialog);
+            } else {
+                cancel(dialog);
+            }
+        });
+        w.save();
+        QVERIFY2(driver.ran(), showing.name);
+        if (QTest::currentTestFailed())
+            QFAIL(showing.name);
+    }
+    QCOMPARE(snapshot(folder.path()).keys(),
+             (QStringList{QStringLiteral("guardado1.txt"), QStringLiteral("guardado2.txt")}));
+}
+
+void ReportSaverTest::cancelWritesNothingAndRestoresFocus()
+{
+    QTemporaryDir folder;
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+    w.bGuardar->setFocus();
+    QCOMPARE(QApplication::focusWidget(), w.bGuardar);
+
+    ModalDriver<QMessageBox> box([](QMessageBox *) {});
+    ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+        QCOMPARE(QApplication::activeWindow(), dialog);
+        typeName(dialog, QStringLiteral("algo"));
+        cancel(dialog);
+    });
+    w.save();
+
+    QVERIFY(driver.ran());
+    QVERIFY(!box.ran());
+    QVERIFY(snapshot(folder.path()).isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QCOMPARE(QApplication::focusWidget(), w.bGuardar);
+    QCOMPARE(w.txtInfo->toPlainText(), reportText(kKilobyteReport));
+}
+
+void ReportSaverTest::restoresFloatingPointEnvironment()
+{
+    QTemporaryDir folder;
+    Window w(folder.path());
+    w.txtInfo->setPlainText(QStringLiteral("x\n"));
+
+    Restore roundToNearest([] { std::fesetround(FE_TONEAREST); });
+    std::feclearexcept(FE_ALL_EXCEPT);
+    QCOMPARE(std::fesetround(FE_UPWARD), 0);
+
+    // What a plug-in running inside the dialog might leave behind.
+    ModalDriver<QFileDialog> driver([](QFileDialog *dialog) {
+        std::fesetround(FE_TOWARDZERO);
+        std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+        cancel(dialog);
+    });
+    w.save();
+
+    QVERIFY(driver.ran());
+    QCOMPARE(std::fegetround(), FE_UPWARD);
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+void ReportSaverTest::savesPathLongerThan259()
+{
+    QTemporaryDir folder;
+    QString deep = folder.path();
+    for (const char letter : {'a', 'b', 'c'})
+        deep += u'/' + QString(100, QLatin1Char(letter));
+    QVERIFY(QDir().mkpath(deep));
+    Window w(deep);
+    w.txtInfo->setPlainText(QStringLiteral("largo\n"));
+
+    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("datos"));
+        confirm(dialog);
+    });
+    w.save();
+    QVERIFY(accept.ran());
+
+    const QString path = deep + QStringLiteral("/datos.txt");
+    QVERIFY(path.size() > 300);
+    QCOMPARE(contentOf(path), QByteArray("largo\r\n"));
+}
+
+void ReportSaverTest::createFailure_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen"); // as the dialog returns it, relative to the folder
+    QTest::addColumn<bool>("folderAppears");
+
+    QTest::newRow("folder that does not exist") << "falta/datos" << "falta/datos.txt" << false;
+    QTest::newRow("path through a file") << "plano.txt/datos" << "plano.txt/datos.txt" << false;
+    QTest::newRow("name of a folder") << "carpeta" << "carpeta.txt" << true;
+}
+
+void ReportSaverTest::createFailure()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(bool, folderAppears);
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("plano.txt")), "se queda\r\n"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dentro")));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("dentro/otro.txt")), "intacto"));
+    Window w(folder.path());
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+    const QString chosenPath = folder.filePath(chosen);
+    QMetaObject::Connection makeFolder;
+    if (folderAppears) {
+        // The dialog opens a folder whose name is confirmed, so the folder comes into being
+        // between the choice and the writing, as when another program makes it.
+        makeFolder = QObject::connect(w.dlGuardar, &QFileDialog::fileSelected, w.dlGuardar,
+                                      [](const QString &path) { QDir().mkdir(path); });
+    }
+    QMap<QString, QByteArray> before = snapshot(folder.path());
+    if (folderAppears)
+        before.insert(chosen, "<folder>");
+
+    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+        typeName(dialog, typed);
+        confirm(dialog);
+    });
+    QString message;
+    try {
+        w.save();
+    } catch (const EFCreateError &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY(accept.ran());
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosenPath));
+    QCOMPARE(snapshot(folder.path()), before);
+    QObject::disconnect(makeFolder);
+
+    // The next save works.
+    ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("bien"));
+        confirm(dialog);
+    });
+    w.dlGuardar->setDirectory(folder.path());
+    w.save();
+    QVERIFY(again.ran());
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
+}
+
+void ReportSaverTest::writeFailureKeepsOldFile_data()
+{
+    QTest::addColumn<qint64>("room"); // bytes a file may grow to
+
+    const auto size = reportBytes(kKilobyteReport).size();
+    QTest::newRow("nothing fits") << qint64(0);
+    QTest::newRow("half fits") << qint64(size / 2);
+    QTest::newRow("all but the last byte") << qint64(size - 1);
+}
+
+void ReportSaverTest::writeFailureKeepsOldFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
+    QFETCH(qint64, room);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("datos.txt"));
+    const QByteArray old = "contenido anterior\r\n";
+    QVERIFY(writeFile(path, old));
+    Window w(folder.path());
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+
+    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("datos"));
+        confirm(dialog);
+    });
+    QString message;
+    {
+        // A real short write: the file size limit makes write() stop at `room` bytes and then
+        // fail with EFBIG, as a full disk would.
+        rlimit limit = {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit saved = limit;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        Restore restore([&] {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        });
+        limit.rlim_cur = static_cast<rlim_t>(room);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        try {
+            w.save();
+        } catch (const EWriteError &error) {
+            message = QString::fromUtf8(error.what());
+        }
+    }
+    QVERIFY(accept.ran());
+    QCOMPARE(message, QStringLiteral("Stream write error"));
+    QCOMPARE(contentOf(path), old);
+    QCOMPARE(snapshot(folder.path()).keys(), QStringList{QStringLiteral("datos.txt")});
+
+    ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("datos"));
+        confirm(dialog);
+    });
+    w.save();
+    QVERIFY(again.ran());
+    QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
+#endif
+}
+
+void ReportSaverTest::permissions_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode"); // -1: no file of that name yet
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("folder takes no temporary file, file writable") << 0555 << 0666 << true;
+    QTest::newRow("folder takes no temporary file, new name") << 0555 << -1 << false;
+    QTest::newRow("read-only file in a writable folder") << 0777 << 0444 << false;
+}
+
+void ReportSaverTest::permissions()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permission bits");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, saved);
+    // Permission bits bind only an ordinary user, so a root run saves as "nobody".
+    const bool asRoot = ::geteuid() == 0;
+
+    QTemporaryDir folder;
+    // Open to every user and group: a root run keeps the root group while it acts as "nobody".
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString inner = folder.filePath(QStringLiteral("carpeta"));
+    QVERIFY(QDir().mkdir(inner));
+    const QString path = inner + QStringLiteral("/datos.txt");
+    const QByteArray old = "contenido anterior\r\n";
+    if (fileMode >= 0) {
+        QVERIFY(writeFile(path, old));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
+    Restore unlock([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
+    const QMap<QString, QByteArray> before = snapshot(folder.path());
+
+    Window w(inner);
+    w.txtInfo->setPlainText(reportText(kKilobyteReport));
+    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("datos"));
+        confirm(dialog);
+    });
+    QString message;
+    {
+#ifdef Q_OS_LINUX
+        const uid_t nobody = 65534;
+        // Real and effective user both, as access() checks the real one; root stays the saved
+        // user, so that the run can return to it.
+        if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
+            QSKIP("cannot take another user id");
+        Restore backToRoot([&] {
+            if (asRoot)
+                QVERIFY(::setresuid(0, 0, 0) == 0);
+        });
+#else
+        if (asRoot)
+            QSKIP("needs a run as an ordinary user");
+#endif
+        try {
+            w.save();
+        } catch (const EFCreateError &error) {
+            message = QString::fromUtf8(error.what());
+        }
+    }
+    QVERIFY(accept.ran());
+
+    if (saved) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
+        QCOMPARE(snapshot(folder.path()).keys(), before.keys());
+    } else {
+        QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+#endif
+}
+
+QTEST_MAIN(ReportSaverTest)
+#include "ReportSaverTest.moc"

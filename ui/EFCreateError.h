@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A file chosen for saving cannot be created: its folder does not exist, the path runs through
+// a file, it names a folder, or the system refuses it. Nothing has been written; a file that
+// already had that name is unchanged.
+//
+// what() is UTF-8: "Cannot create file " followed by the full path in the platform's own form.
+//
+//   EFCreateError("/home/ana/no existe/Resultado conversión.txt").what()
+//     -> "Cannot create file /home/ana/no existe/Resultado conversión.txt"
+class EFCreateError : public std::runtime_error
+{
+public:
+    explicit EFCreateError(const std::string &fullPath)
+        : std::runtime_error("Cannot create file " + fullPath)
+    {
+    }
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdexcept>
+
+// The report could not be written to the chosen file in full (disk full, file size limit,
+// device error). what() is "Stream write error".
+class EWriteError : public std::runtime_error
+{
+public:
+    EWriteError() : std::runtime_error("Stream write error") {}
+};
