@@ -19,7 +19,7 @@ QString FailureBox::withFullStop(const QString &message)
     return message + QLatin1Char('.');
 }
 
-void FailureBox::show(const QString &message)
+void FailureBox::show(const QString &message, QWidget *origin)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
@@ -29,7 +29,8 @@ void FailureBox::show(const QString &message)
     for (int i = 0; i < 16 && QApplication::activePopupWidget() != nullptr; ++i)
         QApplication::activePopupWidget()->close();
 
-    const QPointer<QWidget> activeWindow = QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    const QPointer<QWidget> activeWindow = active != nullptr && active->isVisible() ? active : origin;
     const QPointer<QWidget> focus = QApplication::focusWidget();
 
     // Parented to the active window so that it opens over it, on that window's screen.

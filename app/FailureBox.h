@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The box that shows a failure no event handler caught: modal for the whole program, captioned
 // with the application's display name ("Tarvenix"), the error icon, one OK button and the
 // failure's message under the full-stop rule. It returns when the user dismisses it; the
@@ -21,5 +23,9 @@ public:
 
     // Ends any mouse or keyboard grab and closes open pop-ups (a press or selection in progress
     // is abandoned), then shows `withFullStop(message)` and waits for the user.
-    static void show(const QString &message);
+    //
+    // `origin` is the window in which the failure arose. It stands in for the active window when
+    // none is active at that moment, as happens right after a dialog closed on platforms that
+    // hand the activation back only later.
+    static void show(const QString &message, QWidget *origin = nullptr);
 };

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 #include <exception>
 
@@ -61,7 +62,9 @@ bool TarvenixApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        FailureBox::show(Failure::from(std::current_exception()).message);
+        QWidget *origin =
+            receiver->isWidgetType() ? static_cast<QWidget *>(receiver)->window() : nullptr;
+        FailureBox::show(Failure::from(std::current_exception()).message, origin);
         return true;
     }
 }

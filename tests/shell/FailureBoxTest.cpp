@@ -1,3 +1,4 @@
+#include "EWriteError.h"
 #include "FailureBox.h"
 #include "MessageBoxProbe.h"
 #include "ShellTests.h"
@@ -9,18 +10,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <stdexcept>
-
-namespace {
-
-// Stands for the failures that saving raises out of its click handler.
-class EWriteError : public std::runtime_error
-{
-public:
-    EWriteError() : std::runtime_error("Stream write error") {}
-};
-
-} // namespace
 
 class FailureBoxTest : public QObject
 {

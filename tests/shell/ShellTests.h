@@ -5,3 +5,4 @@
 int runFailureBoxTest(int argc, char **argv);
 int runRegionalNumberSettingsTest(int argc, char **argv);
 int runApplicationTest(int argc, char **argv);
+int runSaveThroughWindowTest(int argc, char **argv);

@@ -8,5 +8,6 @@ int main(int argc, char *argv[])
     failures += runFailureBoxTest(argc, argv);
     failures += runRegionalNumberSettingsTest(argc, argv);
     failures += runApplicationTest(argc, argv);
+    failures += runSaveThroughWindowTest(argc, argv);
     return failures == 0 ? 0 : 1;
 }

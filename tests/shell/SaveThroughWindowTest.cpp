@@ -1,0 +1,149 @@
+#include "MessageBoxProbe.h"
+#include "ShellTests.h"
+#include "UnidadMenuPrincipal.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString kInvalid = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
+
+// Answers the next save dialog as a user would: types `path` into the name box and presses Enter.
+class SaveDialogAnswer : public QObject
+{
+public:
+    explicit SaveDialogAnswer(QString path) : path_(std::move(path))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start(10);
+    }
+
+    bool answered = false;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || QApplication::activeWindow() != dialog)
+            return;
+        timer_.stop();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, path_);
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    }
+
+    QString path_;
+    QTimer timer_;
+};
+
+} // namespace
+
+// The save button of the real window, inside the program's own application object: a file
+// that cannot be created reaches the failure box, and the window goes on working.
+class SaveThroughWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void failedSaveShowsFailureBoxAndWindowGoesOn();
+
+private:
+    void retype(const QString &text);
+
+    TformMenuPrincipal *window_ = nullptr;
+};
+
+void SaveThroughWindowTest::init()
+{
+    window_ = new TformMenuPrincipal([] { return tarvenix::RegionalSettings{',', '.'}; });
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+}
+
+void SaveThroughWindowTest::cleanup()
+{
+    delete window_;
+    window_ = nullptr;
+}
+
+void SaveThroughWindowTest::retype(const QString &text)
+{
+    window_->txtCatalogarTamano->setFocus();
+    QTest::keyClick(window_->txtCatalogarTamano, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window_->txtCatalogarTamano, Qt::Key_Delete);
+    QTest::keyClicks(window_->txtCatalogarTamano, text);
+}
+
+void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    retype(QStringLiteral("1"));
+    QCOMPARE(window_->lInfoTamano->text(), QStringLiteral("1 Bytes"));
+
+    const QString missing = folder.filePath(QStringLiteral("no existe/informe.txt"));
+    {
+        SaveDialogAnswer answer(missing);
+        MessageBoxProbe probe;
+        QTest::mouseClick(window_->bGuardar, Qt::LeftButton);
+        QTRY_VERIFY(answer.answered);
+        QTRY_VERIFY(probe.seen);
+        QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
+        QCOMPARE(probe.icon, QMessageBox::Critical);
+        QCOMPARE(probe.text, QStringLiteral("Cannot create file ") + missing + QStringLiteral("."));
+    }
+    QVERIFY(!QFile::exists(missing));
+    QVERIFY(!window_->bGuardar->isDown());
+    QTRY_VERIFY(window_->isActiveWindow());
+
+    // Conversions after the dialog and the failure behave exactly as before them.
+    retype(QStringLiteral("1e309"));
+    QCOMPARE(window_->lInfoTamano->text(), kInvalid);
+    QCOMPARE(window_->txtInfo->toPlainText(), QString());
+    QTest::mouseClick(window_->opTB, Qt::LeftButton);
+    retype(QStringLiteral("2e296"));
+    QCOMPARE(window_->lInfoTamano->text(), kInvalid);
+    retype(QStringLiteral("1e296"));
+    QCOMPARE(window_->lInfoTamano->text(), QStringLiteral("1E296 TB"));
+    QVERIFY(window_->txtInfo->toPlainText().startsWith(
+        QStringLiteral("1,099511627776E308 Bytes son:\n")));
+
+    // A later save works.
+    const QString good = folder.filePath(QStringLiteral("informe.txt"));
+    {
+        SaveDialogAnswer answer(good);
+        QTest::mouseClick(window_->bGuardar, Qt::LeftButton);
+        QTRY_VERIFY(answer.answered);
+    }
+    QFile saved(good);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.startsWith("1,099511627776E308 Bytes son:\r\n\r\n"));
+    QVERIFY(bytes.endsWith("1 Terabyte = 1099511627776 Bytes (2 elevado a 40)\r\n"));
+}
+
+int runSaveThroughWindowTest(int argc, char **argv)
+{
+    SaveThroughWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SaveThroughWindowTest.moc"
