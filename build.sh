@@ -57,7 +57,7 @@ build_fuzz() {
 run_fuzz() {
     local seconds=$1 fuzzer name corpus
     for fuzzer in "$FUZZ_BUILD_DIR"/fuzz/fuzz_*; do
-        [ -x "$fuzzer" ] || continue
+        [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
         name=$(basename "$fuzzer")
         corpus=$(mktemp -d)
         [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
@@ -84,7 +84,7 @@ case "${1:-}" in
         install_missing
         build_main -DTARVENIX_BUILD_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
         for b in "$BUILD_DIR"/bench/bench_*; do
-            [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b"
+            if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
         ;;
     fuzz)

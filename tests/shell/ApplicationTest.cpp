@@ -233,7 +233,7 @@ void ApplicationTest::closingTheWindowOnX11EndsWithExitCode0()
                         QStringLiteral("tcp")});
     QVERIFY(server.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 30000);
-    const std::string display = ":" + server.readLine().trimmed().toStdString();
+    const std::string display = (":" + server.readLine().trimmed()).toStdString();
     auto stopServer = qScopeGuard([&server] {
         server.terminate();
         server.waitForFinished(30000);
