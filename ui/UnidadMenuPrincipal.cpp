@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -124,7 +123,7 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 return;
             }
         }
-    } catch (const std::exception &) {
+    } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
     }
     lInfoTamano->setText(invalidNumberText);
