@@ -7,7 +7,8 @@ namespace tarvenix {
 // A label that reports clicks: clicked() is emitted when the left mouse button is pressed over
 // the label and released over it. A press released outside the label emits nothing, and a
 // double-click emits once (for its first click): the second press of a double-click starts no
-// click of its own.
+// click of its own. Assistive technologies click it through its press action
+// (LinkLabelAccessible), which emits clicked() too.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
