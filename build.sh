@@ -4,6 +4,7 @@
 #   ./build.sh run         build, then start the program
 #   ./build.sh test        build, run a short fuzzing pass, then every test
 #   ./build.sh bench       build, then run the benchmarks
+#   ./build.sh package     build the program alone and make its Debian package
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
 #
 # Missing Debian packages are installed with apt-get (through sudo when not root);
@@ -18,9 +19,11 @@ PACKAGES=(
     clang libclang-rt-dev
     xvfb xauth fonts-liberation
     binutils-mingw-w64-x86-64
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 BUILD_DIR=${TARVENIX_BUILD_DIR:-build}
 FUZZ_BUILD_DIR=${TARVENIX_FUZZ_BUILD_DIR:-build-fuzz}
+PACKAGE_BUILD_DIR=${TARVENIX_PACKAGE_BUILD_DIR:-build-package}
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -87,13 +90,20 @@ case "${1:-}" in
             if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
         ;;
+    package)
+        install_missing
+        cmake -S . -B "$PACKAGE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DTARVENIX_BUILD_TESTS=OFF -DTARVENIX_BUILD_BENCHMARKS=OFF
+        cmake --build "$PACKAGE_BUILD_DIR" --parallel "$JOBS"
+        (cd "$PACKAGE_BUILD_DIR" && cpack -G DEB)
+        ;;
     fuzz)
         install_missing
         build_fuzz
         run_fuzz "${2:-600}"
         ;;
     *)
-        sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac

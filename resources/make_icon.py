@@ -5,7 +5,8 @@ yellow edge, and writes it three ways from one drawing:
   MAINICON.ico      32 x 32, 16 colours (4 bits per pixel, the standard 16-colour palette)
                     with a 1-bit transparency mask: 744 bytes of image data
   MAINICON.svg      the same shapes as a scalable image
-  MAINICON-256.png  a 256 x 256 rendering of the SVG (smoothed edges), for large displays
+  MAINICON-N.png    N x N renderings of the same shapes with smoothed edges, for the sizes a
+                    desktop's icon theme asks for (N = 16, 24, 32, 48, 64, 128, 256)
 
 The drawing lives on a 32 x 32 grid, so that the 32-pixel icon takes each pixel from the shape
 under the pixel's centre. Needs only Python's standard library:
@@ -24,6 +25,9 @@ PALETTE = [
     (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
     (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
 ]
+# The sizes of the smoothed renderings: those of the hicolor icon theme's fixed-size folders.
+PNG_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
 BLACK, NAVY, SILVER, GREY, YELLOW, BLUE, WHITE, OLIVE = 0, 4, 7, 8, 11, 12, 15, 3
 
 
@@ -203,8 +207,11 @@ def main():
         f.write(ico_bytes(shapes))
     with open(os.path.join(here, 'MAINICON.svg'), 'w', encoding='utf-8', newline='\n') as f:
         f.write(svg_text(shapes))
-    with open(os.path.join(here, 'MAINICON-256.png'), 'wb') as f:
-        f.write(png_bytes(shapes, 256, 4))
+    for size in PNG_SIZES:
+        # At least 128 samples across, so that the small sizes are smoothed as well as the large.
+        samples = max(4, -(-128 // size))
+        with open(os.path.join(here, 'MAINICON-%d.png' % size), 'wb') as f:
+            f.write(png_bytes(shapes, size, samples))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack and checks what a user would install: its file list, its
+# control fields, the icons' sizes, the desktop entry, the AppStream metadata and lintian's
+# verdict (no error).
+#
+#   check_package.sh CPACK_CONFIG WORK_DIR APP_ID RELEASE_DATE MAINTAINER
+set -euo pipefail
+
+cpack_config=$1 work=$2 app_id=$3 release_date=$4 maintainer=$5
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+cpack -G DEB --config "$cpack_config" -B "$work" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
+shopt -s nullglob
+debs=("$work"/*.deb)
+((${#debs[@]} == 1)) || { echo "FAIL: expected one .deb, found ${#debs[@]}" >&2; exit 1; }
+deb=${debs[0]}
+echo "Package: $deb"
+
+# Every file, folders left out.
+expected_files="./usr/bin/tarvenix
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/tarvenix/changelog.gz
+./usr/share/doc/tarvenix/copyright
+./usr/share/icons/hicolor/128x128/apps/$app_id.png
+./usr/share/icons/hicolor/16x16/apps/$app_id.png
+./usr/share/icons/hicolor/24x24/apps/$app_id.png
+./usr/share/icons/hicolor/256x256/apps/$app_id.png
+./usr/share/icons/hicolor/32x32/apps/$app_id.png
+./usr/share/icons/hicolor/48x48/apps/$app_id.png
+./usr/share/icons/hicolor/64x64/apps/$app_id.png
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/tarvenix.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml"
+actual_files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
+[ "$actual_files" = "$(LC_ALL=C sort <<<"$expected_files")" ] \
+    || fail "file list differs:$(diff <(LC_ALL=C sort <<<"$expected_files") <(echo "$actual_files"))"
+
+# Every file and folder belongs to root; the program is executable by all, the rest readable.
+modes=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }')
+grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/bin/tarvenix$' <<<"$modes" \
+    && fail "unexpected owners or permissions (above)"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = tarvenix ] || fail "Package: $(field Package)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
+[ -n "$(field Description)" ] || fail "no Description"
+# Found by dpkg-shlibdeps from the binary, not written by hand.
+depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
+    grep -qxF "$library" <<<"$depends" || fail "Depends lacks $library: $(field Depends)"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+for folder in "$root"/usr/share/icons/hicolor/*x*; do
+    size=${folder##*/}
+    png=$folder/apps/$app_id.png
+    file -b "$png" | grep -q "^PNG image data, ${size%x*} x ${size#*x}," \
+        || fail "$png is not a ${size} PNG: $(file -b "$png")"
+done
+
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+grep -q "<release version=\"[^\"]*\" date=\"$release_date\"/>" "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+    || fail "the AppStream release does not carry the build's date $release_date"
+[[ $release_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || fail "release date '$release_date' is no date"
+
+# lintian's own exit status says whether it found an error; warnings are shown, not failed.
+status=0
+verdict=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+grep -v '^running with root privileges' <<<"$verdict" || true
+((status == 0)) || fail "lintian reports an error"
+
+if ((failures)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "Package checks passed"
