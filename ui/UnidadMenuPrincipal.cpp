@@ -1,12 +1,14 @@
 #include "ui/UnidadMenuPrincipal.h"
 
 #include "report/Windows1252.h"
+#include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClientScrollArea.h"
 #include "ui/LinkLabel.h"
 #include "ui/ReportSaver.h"
 #include "ui/UnitOptionButton.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -50,6 +52,9 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     : QWidget(parent),
       regionalSettings_(std::move(regionalSettings))
 {
+    // Before any control exists, so that a screen reader already running sees each of the
+    // program's own widgets through the program's interface from the first.
+    AccessibleFactory::install();
     setFont(windowFont());
     setupUi(this);
 
@@ -119,15 +124,23 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 report += QLatin1Char('\n');
             }
             txtInfo->setPlainText(report);
-            lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
+            showSummary(Windows1252::toUnicode(outcome.summary));
             return;
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
         outcome = invalidOutcome();
     }
-    lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
+    showSummary(Windows1252::toUnicode(outcome.summary));
     txtInfo->clear();
+}
+
+void TformMenuPrincipal::showSummary(const QString &summary)
+{
+    lInfoTamano->setText(summary);
+    // A screen reader ignores the unfocused summary field; it reads the entry's description
+    // when the entry takes the focus and when asked where the user is.
+    txtCatalogarTamano->setAccessibleDescription(summary);
 }
 
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
@@ -147,6 +160,9 @@ void TformMenuPrincipal::opBytesClick()
         if (unitOption.option->isChecked()) {
             lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
             fitToText(lInfoTipoExt);
+            // The prompt is the entry's label, so the entry's accessible name changed with it.
+            QAccessibleEvent renamed(txtCatalogarTamano, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
         }
     }
     txtCatalogarTamanoChange();

@@ -45,6 +45,10 @@ class AnchorLayout;
 //   "0,000000954 Gigabytes (GB)\n0,000000000931 Terabytes (TB)\n"
 // in the report area and "1,00 KB" in the summary.
 //
+// Assistive technologies (AccessibleFactory): the window is a frame, the entry is named by its
+// prompt (its buddy) and described by the current summary, the report area is named "Resultado
+// de la conversión", and the web link is a link with a press action.
+//
 // Keys beyond Qt's defaults: Escape (no Shift, Ctrl or Alt) clicks Close except in the report
 // area, where it does nothing; Enter clicks a focused push button; Alt+G and Alt+C (Shift or
 // not) click Save and Close, and so do the plain G and C on an option, a push button or the
@@ -82,6 +86,7 @@ private:
     };
 
     std::array<UnitOption, 5> unitOptions() const;
+    void showSummary(const QString &summary);
     bool handleKey(QObject *watched, const QKeyEvent *event);
     void fitToText(QLabel *label);
     QFileDialog *saveDialog();
