@@ -34,8 +34,10 @@ TarvenixApplication::TarvenixApplication(int &argc, char **argv) : QApplication(
     setDesktopFileName(QStringLiteral(TARVENIX_APP_ID));
 
     // The 32 x 32 original and a large rendering of the same motif for large displays. A
-    // missing image leaves Qt's default icon, silently.
-    QIcon icon(QStringLiteral(":/tarvenix/MAINICON.ico"));
+    // missing image leaves Qt's default icon, silently. Both are PNGs: the original as an .ico
+    // would be stored compressed in the resources, and unpacking it costs every start a
+    // decompression library's pages.
+    QIcon icon(QStringLiteral(":/tarvenix/MAINICON.png"));
     icon.addFile(QStringLiteral(":/tarvenix/MAINICON-256.png"));
     setWindowIcon(icon);
 

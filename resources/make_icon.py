@@ -4,6 +4,8 @@ yellow edge, and writes it three ways from one drawing:
 
   MAINICON.ico      32 x 32, 16 colours (4 bits per pixel, the standard 16-colour palette)
                     with a 1-bit transparency mask: 744 bytes of image data
+  MAINICON.png      the same 32 x 32 pixels as the .ico, for platforms whose toolkit reads PNG
+                    without a plug-in
   MAINICON.svg      the same shapes as a scalable image
   MAINICON-N.png    N x N renderings of the same shapes with smoothed edges, for the sizes a
                     desktop's icon theme asks for (N = 16, 24, 32, 48, 64, 128, 256)
@@ -205,6 +207,8 @@ def main():
     shapes = drawing()
     with open(os.path.join(here, 'MAINICON.ico'), 'wb') as f:
         f.write(ico_bytes(shapes))
+    with open(os.path.join(here, 'MAINICON.png'), 'wb') as f:
+        f.write(png_bytes(shapes, 32, 1))
     with open(os.path.join(here, 'MAINICON.svg'), 'w', encoding='utf-8', newline='\n') as f:
         f.write(svg_text(shapes))
     for size in PNG_SIZES:

@@ -88,7 +88,7 @@ void ApplicationTest::loadsTheIcon()
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    QVERIFY2(sizes.contains(QSize(32, 32)), "the 32 x 32 icon needs Qt's ico image plugin");
+    QVERIFY2(sizes.contains(QSize(32, 32)), "the 32 x 32 original, MAINICON.png in the resources");
     QVERIFY(sizes.contains(QSize(256, 256)));
 
     QPushButton button;
