@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/RegionalSettings.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +10,6 @@ namespace tarvenix {
 
 // The unit of the entered number; each is 1024 times the one before.
 enum class Unit { Bytes, Kilobytes, Megabytes, Gigabytes, Terabytes };
-
-// The separators of the user's regional settings, passed in at every conversion.
-// A NUL decimal separator is taken as '.'.
-struct RegionalSettings { char decimalSeparator = '.'; char thousandsSeparator = ','; }; // '\0' thousands: no grouping
 
 // valid: the entry was a number in range. report: 6 lines, or 15 with the explanation; empty
 // when not valid. summary: the size in the largest unit in which it is at least 1, or

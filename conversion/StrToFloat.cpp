@@ -2,12 +2,13 @@
 
 #include "conversion/DecimalNumber.h"
 #include "conversion/NearestDouble.h"
+#include "conversion/RegionalSettings.h"
 
 namespace tarvenix {
 
 std::optional<double> StrToFloat(std::string_view text, char decimalSeparator)
 {
-    const std::optional<DecimalNumber> number = scanDecimalNumber(text, decimalSeparator == '\0' ? '.' : decimalSeparator);
+    const std::optional<DecimalNumber> number = scanDecimalNumber(text, effectiveDecimalSeparator(decimalSeparator));
     if (!number)
         return std::nullopt;
     return nearestDouble(*number);
