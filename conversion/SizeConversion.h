@@ -2,6 +2,7 @@
 
 #include "conversion/RegionalSettings.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ enum class Unit { Bytes, Kilobytes, Megabytes, Gigabytes, Terabytes };
 // when not valid. summary: the size in the largest unit in which it is at least 1, or
 // "Introduzca un número válido" when not valid. Texts are Windows-1252 bytes ("ó" is 0xF3).
 struct ConversionOutcome { bool valid = false; std::vector<std::string> report; std::string summary; };
+
+// Lines 7 to 15 of a report with the explanation, the same for every entry and every setting:
+// two empty lines, "Donde:" and six lines on bits, bytes and the four factors, never grouped.
+// Windows-1252 bytes: line 10 is "1 bit puede tener el valor cero \xF3 uno".
+std::span<const std::string_view, 9> explanationLines();
 
 // Converts the entry text, a size in `unit`, into all five units.
 //

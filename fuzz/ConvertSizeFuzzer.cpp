@@ -25,17 +25,6 @@ const std::string_view invalidSummary = "Introduzca un n\xFA" "mero v\xE1" "lido
 constexpr std::array<std::string_view, 5> reportSuffixes = {
     " Bytes son:", " Kilobytes (KB)", " Megabytes (MB)", " Gigabytes (GB)", " Terabytes (TB)"};
 constexpr std::array<std::string_view, 5> summarySuffixes = {" Bytes", " KB", " MB", " GB", " TB"};
-constexpr std::array<std::string_view, 9> explanation = {
-    "",
-    "",
-    "Donde:",
-    "1 bit puede tener el valor cero \xF3 uno",
-    "1 Byte = 8 Bit",
-    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
-    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
-    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
-    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
-};
 
 void require(bool condition, const char* what)
 {
@@ -66,7 +55,7 @@ void check(const ConversionOutcome& outcome, bool showExplanation)
         require(numberEndsWith(line, reportSuffixes[unit]), "number line with its suffix");
     }
     for (std::size_t i = 6; i < outcome.report.size(); ++i)
-        require(outcome.report[i] == explanation[i - 6], "explanation line");
+        require(outcome.report[i] == tarvenix::explanationLines()[i - 6], "explanation line");
     bool summaryShape = false;
     for (const std::string_view suffix : summarySuffixes)
         summaryShape = summaryShape || numberEndsWith(outcome.summary, suffix);

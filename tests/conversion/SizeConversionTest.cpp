@@ -220,6 +220,15 @@ TEST(ConvertSize, ExplanationAddsNineFixedLines)
     EXPECT_EQ(outcome.summary, "1,00 KB");
 }
 
+// Other tests take the explanation from explanationLines(): it must be what the report holds.
+TEST(ConvertSize, ExplanationLinesAreThoseOfTheReport)
+{
+    const ConversionOutcome outcome = ConvertSize("1", Unit::Kilobytes, true, spanish);
+    ASSERT_EQ(outcome.report.size(), 15u);
+    const std::vector<std::string> tail(outcome.report.begin() + 6, outcome.report.end());
+    EXPECT_EQ(tail, std::vector<std::string>(explanationLines().begin(), explanationLines().end()));
+}
+
 TEST(ConvertSize, ExplanationIsNeverGrouped)
 {
     const ConversionOutcome outcome = ConvertSize("1", Unit::Bytes, true, english);
