@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tarvenix {
@@ -18,62 +19,35 @@ namespace reference = testing::ExactReference;
 
 TEST(ExactReference, WorkedExamples)
 {
-    for (const Example& row : examples) {
-        SCOPED_TRACE(row.name);
-        const ConversionOutcome outcome = reference::convertSize(row.entry, row.unit, false, row.settings);
-        EXPECT_TRUE(outcome.valid);
-        EXPECT_EQ(outcome.report, row.report());
-        EXPECT_EQ(outcome.summary, row.summary);
-    }
+    expectWorkedExamples(reference::convertSize);
 }
 
 TEST(ExactReference, InvalidEntries)
 {
-    for (const Failure& row : failures) {
-        SCOPED_TRACE(row.name);
-        const ConversionOutcome outcome = reference::convertSize(row.entry, row.unit, true, row.settings);
-        EXPECT_FALSE(outcome.valid);
-        EXPECT_TRUE(outcome.report.empty());
-        EXPECT_EQ(outcome.summary, invalidSummary);
-    }
+    expectInvalidEntries(reference::convertSize);
 }
 
 // Each row is read twice: with exact rationals and with strtod. Both must give the bits.
 TEST(ExactReference, ReadingGivesTheNearestDouble)
 {
-    const Reading rows[] = {
-        {"one tenth",                        "0,1",                      ',', 0x3FB999999999999Au},
-        {"negative zero",                    "-0",                       ',', bitsOf(-0.0)},
+    const Reading moreRows[] = {
         {"lone separator",                   ",",                        ',', bitsOf(0.0)},
-        {"tie to even downwards",            "9007199254740993",         ',', bitsOf(9007199254740992.0)},
-        {"tie to even upwards",              "9007199254740995",         ',', bitsOf(9007199254740996.0)},
-        {"smallest subnormal",               "4,9406564584124654e-324",  ',', 0x0000000000000001u},
-        {"half the smallest subnormal",      "2,4703282292062327e-324",  ',', bitsOf(0.0)},
-        {"above half the smallest",          "2,4703282292062328e-324",  ',', 0x0000000000000001u},
         {"largest subnormal",                "2,2250738585072011e-308",  ',', 0x000FFFFFFFFFFFFFu},
         {"smallest normal",                  "2,2250738585072014e-308",  ',', 0x0010000000000000u},
-        {"largest double",                   "1,7976931348623157e308",   ',', 0x7FEFFFFFFFFFFFFFu},
-        {"below the overflow midpoint",      "1,797693134862315807e308", ',', 0x7FEFFFFFFFFFFFFFu},
-        {"overflow midpoint",                "1,797693134862315808e308", ',', std::nullopt},
-        {"underflow",                        "-1e-400",                  ',', bitsOf(-0.0)},
-        {"exponent stops at 500",            "0e4999",                   ',', bitsOf(0.0)},
         {"beyond every range",               "1e4999",                   ',', std::nullopt},
-        {"exponent digit left over",         "1e5000",                   ',', std::nullopt},
-        {"exponent leading zeros",           "1e0000000000000000000003", ',', bitsOf(1000.0)},
-        {"exponent without digits",          "1e+",                      ',', bitsOf(1.0)},
-        {"blank separator",                  " 2 5 ",                    ' ', bitsOf(2.5)},
+        {"exponent plus without digits",     "1e+",                      ',', bitsOf(1.0)},
         {"blank separator after a sign",     "- 5",                      ' ', bitsOf(-0.5)},
         {"blanks only with blank separator", "   ",                      ' ', std::nullopt},
         {"exponent letter as separator",     "1e5E2",                    'e', bitsOf(150.0)},
         {"sign as separator after a sign",   "++3",                      '+', bitsOf(0.3)},
         {"digit separator reads a digit",    "152",                      '5', bitsOf(152.0)},
-        {"nul separator reads a point",      "2.5",                      '\0', bitsOf(2.5)},
-        {"grouping is never read",           "1.000",                    ',', std::nullopt},
     };
-    for (const Reading& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(bitsOf(reference::readNumber(row.text, row.decimalSeparator)), row.bits);
-        EXPECT_EQ(bitsOf(reference::readNumberWithStrtod(row.text, row.decimalSeparator)), row.bits);
+    for (const auto& rows : {std::span<const Reading>(readingExamples), std::span<const Reading>(moreRows)}) {
+        for (const Reading& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(bitsOf(reference::readNumber(row.text, row.decimalSeparator)), row.bits);
+            EXPECT_EQ(bitsOf(reference::readNumberWithStrtod(row.text, row.decimalSeparator)), row.bits);
+        }
     }
 }
 

@@ -17,26 +17,12 @@ using namespace testing;
 
 TEST(ConvertSize, WorkedExamples)
 {
-    for (const Example& row : examples) {
-        SCOPED_TRACE(row.name);
-        const ConversionOutcome outcome = ConvertSize(row.entry, row.unit, false, row.settings);
-        EXPECT_TRUE(outcome.valid);
-        EXPECT_EQ(outcome.report, row.report());
-        EXPECT_EQ(outcome.summary, row.summary);
-    }
+    expectWorkedExamples(ConvertSize);
 }
 
 TEST(ConvertSize, InvalidEntries)
 {
-    for (const Failure& row : failures) {
-        SCOPED_TRACE(row.name);
-        for (const bool explanation : {false, true}) {
-            const ConversionOutcome outcome = ConvertSize(row.entry, row.unit, explanation, row.settings);
-            EXPECT_FALSE(outcome.valid);
-            EXPECT_TRUE(outcome.report.empty());
-            EXPECT_EQ(outcome.summary, invalidSummary);
-        }
-    }
+    expectInvalidEntries(ConvertSize);
 }
 
 TEST(ConvertSize, ExplanationAddsNineFixedLines)

@@ -5,6 +5,8 @@
 
 #include "conversion/SizeConversion.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -177,5 +179,33 @@ inline const Failure failures[] = {
     {"spanish point decimal", "1.5", Unit::Bytes, spanish},
     {"nul decimal separator takes no comma", "1,5", Unit::Bytes, nulDecimal},
 };
+
+// Runs every example through `convert`, a function with ConvertSize's parameters.
+template <typename Convert>
+void expectWorkedExamples(Convert convert)
+{
+    for (const Example& row : examples) {
+        SCOPED_TRACE(row.name);
+        const ConversionOutcome outcome = convert(row.entry, row.unit, false, row.settings);
+        EXPECT_TRUE(outcome.valid);
+        EXPECT_EQ(outcome.report, row.report());
+        EXPECT_EQ(outcome.summary, row.summary);
+    }
+}
+
+// Runs every failure through `convert`, with and without the explanation.
+template <typename Convert>
+void expectInvalidEntries(Convert convert)
+{
+    for (const Failure& row : failures) {
+        SCOPED_TRACE(row.name);
+        for (const bool explanation : {false, true}) {
+            const ConversionOutcome outcome = convert(row.entry, row.unit, explanation, row.settings);
+            EXPECT_FALSE(outcome.valid);
+            EXPECT_TRUE(outcome.report.empty());
+            EXPECT_EQ(outcome.summary, invalidSummary);
+        }
+    }
+}
 
 } // namespace tarvenix::testing

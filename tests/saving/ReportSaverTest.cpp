@@ -43,18 +43,8 @@ namespace {
 
 // The report of "1" in Kilobytes with the explanation, with the Spanish separators, as the
 // conversion gives it: Windows-1252 bytes, one string a line.
-const std::vector<std::string> kKilobyteReport = [] {
-    std::vector<std::string> lines = {
-        "1.024 Bytes son:",
-        "",
-        "1,000 Kilobytes (KB)",
-        "0,000977 Megabytes (MB)",
-        "0,000000954 Gigabytes (GB)",
-        "0,000000000931 Terabytes (TB)",
-    };
-    lines.insert(lines.end(), tarvenix::explanationLines().begin(), tarvenix::explanationLines().end());
-    return lines;
-}();
+const std::vector<std::string> kKilobyteReport =
+    tarvenix::ConvertSize("1", tarvenix::Unit::Kilobytes, true, tarvenix::RegionalSettings{',', '.'}).report;
 
 // The report area's text as the window writes it: every line followed by "\n".
 QString reportText(const std::vector<std::string> &lines)
