@@ -61,12 +61,12 @@ std::string numberText(double value, int decimals, std::string_view suffix, Regi
     return text;
 }
 
+} // namespace
+
 ConversionOutcome invalidOutcome()
 {
     return {false, {}, std::string(invalidSummary)};
 }
-
-} // namespace
 
 std::span<const std::string_view, 9> explanationLines()
 {
