@@ -41,4 +41,13 @@ bool FileIo::readAll(int fd, char *into, std::size_t size, off_t offset)
     return true;
 }
 
+bool FileIo::syncData(int fd)
+{
+    int result = 0;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL;
+}
+
 } // namespace tarvenix

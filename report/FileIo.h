@@ -30,6 +30,11 @@ std::size_t writeAll(int fd, std::string_view bytes, off_t offset);
 // file ends before that.
 bool readAll(int fd, char *into, std::size_t size, off_t offset);
 
+// Waits until the bytes written to `fd` are on the device (fdatasync). True also where the file
+// system offers no such wait (EINVAL); false when the device reports a failure (EIO, ENOSPC,
+// EDQUOT on file systems that allocate late).
+bool syncData(int fd);
+
 } // namespace FileIo
 
 } // namespace tarvenix

@@ -69,7 +69,7 @@ bool OldContents::putBack(int fd, std::size_t touched)
     const bool written = onDisk_
         ? copyBytes(onDisk_->handle(), fd, length)
         : FileIo::writeAll(fd, std::string_view(inMemory_.data(), length), 0) == length;
-    const bool whole = written && ::ftruncate(fd, size_) == 0 && ::fdatasync(fd) == 0;
+    const bool whole = written && ::ftruncate(fd, size_) == 0 && FileIo::syncData(fd);
     if (!whole && onDisk_)
         onDisk_->setAutoRemove(false);
     return whole;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <functional>
+
 #ifdef Q_OS_UNIX
 #include "report/FileAttributes.h"
 #include "report/FileDescriptor.h"
@@ -35,11 +37,14 @@ namespace {
 
 enum class Replaced { Yes, WouldLoseSomething };
 
-// Writes the bytes to a new file beside `target` and renames it over `target`. With `old`, the
-// status of the file there now, the new file first takes on the old one's group, mode and
-// extended attributes; where it cannot, nothing is changed and WouldLoseSomething says so.
+// Gives the new file (its open descriptor) what the old one had; false when it cannot.
+using TakeOn = std::function<bool(int handle)>;
+
+// Writes the bytes to a new file beside `target` and renames it over `target`. With `takeOn`,
+// for a file that is there now, the new file first takes on what the old one had; where it
+// cannot, or the folder takes no new file, nothing is changed and WouldLoseSomething says so.
 // `shown` is the path for the failure message.
-Replaced replaceByRename(const QString &target, const struct stat *old, std::string_view bytes,
+Replaced replaceByRename(const QString &target, const TakeOn &takeOn, std::string_view bytes,
                          const QString &shown)
 {
     QSaveFile file(target);
@@ -51,11 +56,8 @@ Replaced replaceByRename(const QString &target, const struct stat *old, std::str
     // write that fails while the buffer is flushed at commit() goes unnoticed, and the short
     // temporary file would be renamed over the good one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-#ifdef Q_OS_UNIX
-        // A folder that takes no new file can still hold a file that may be written in place.
-        if (old != nullptr)
+        if (takeOn)
             return Replaced::WouldLoseSomething;
-#endif
         throwCreateError(shown);
     }
 
@@ -64,15 +66,11 @@ Replaced replaceByRename(const QString &target, const struct stat *old, std::str
         file.cancelWriting();
         throw EWriteError();
     }
-#ifdef Q_OS_UNIX
     // After the write, which may clear a setuid or setgid bit of the file it goes to.
-    if (old != nullptr && !FileAttributes::carryOver(target, *old, file.handle())) {
+    if (takeOn && !takeOn(file.handle())) {
         file.cancelWriting();
         return Replaced::WouldLoseSomething;
     }
-#else
-    Q_UNUSED(old)
-#endif
     if (!file.commit()) {
         // Every byte went out, so only putting the new file in place can have failed.
         if (file.error() == QFileDevice::RenameError)
@@ -88,7 +86,7 @@ Replaced replaceByRename(const QString &target, const struct stat *old, std::str
 // name would keep the old contents, and another owner could not be given the new file.
 bool renameCanKeepEverything(const struct stat &status)
 {
-    return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid();
+    return status.st_nlink == 1 && status.st_uid == ::geteuid();
 }
 
 // Rewrites the regular file `target` in place, so that it stays the same file with all its
@@ -108,7 +106,7 @@ void writeInPlace(const QString &target, std::string_view bytes, const QString &
         throwCreateError(shown);
 
     const std::size_t written = FileIo::writeAll(fd.get(), bytes, 0);
-    const bool done = written == bytes.size() && ::fdatasync(fd.get()) == 0
+    const bool done = written == bytes.size() && FileIo::syncData(fd.get())
         && (bytes.size() >= oldSize || ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0);
     if (!done) {
         old.putBack(fd.get(), written);
@@ -147,15 +145,21 @@ void ReportFileWriter::write(const QString &path, std::string_view bytes)
     if (::stat(QFile::encodeName(*target).constData(), &status) != 0) {
         if (errno != ENOENT)
             throwCreateError(path);
-        replaceByRename(*target, nullptr, bytes, path);
-    } else if (!S_ISREG(status.st_mode)) {
-        writeDirectly(*target, bytes, path);
-    } else if (!renameCanKeepEverything(status)
-               || replaceByRename(*target, &status, bytes, path) == Replaced::WouldLoseSomething) {
-        writeInPlace(*target, bytes, path);
+        replaceByRename(*target, {}, bytes, path);
+        return;
     }
+    if (!S_ISREG(status.st_mode)) {
+        writeDirectly(*target, bytes, path);
+        return;
+    }
+    const TakeOn takeOn = [&](int handle) {
+        return FileAttributes::carryOver(*target, status, handle);
+    };
+    if (!renameCanKeepEverything(status)
+        || replaceByRename(*target, takeOn, bytes, path) == Replaced::WouldLoseSomething)
+        writeInPlace(*target, bytes, path);
 #else
-    replaceByRename(path, nullptr, bytes, path);
+    replaceByRename(path, {}, bytes, path);
 #endif
 }
 
