@@ -5,11 +5,11 @@
 #include "report/EFCreateError.h"
 #include "report/EWriteError.h"
 #include "report/ReportFileWriter.h"
-#include "tests/report/Restore.h"
 #include "tests/report/SavedFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -357,7 +357,7 @@ void withFileSizeLimit(qint64 room, const std::function<void()> &save)
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit saved = limit;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    Restore restore([&] {
+    const auto restore = qScopeGuard([&] {
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
     });
@@ -626,7 +626,7 @@ void ReportFileWriterTest::permissions()
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
     }
     QCOMPARE(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
-    Restore unlock([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
     const QMap<QString, QByteArray> before = snapshot(folder.path());
 
     QString message;
@@ -637,7 +637,7 @@ void ReportFileWriterTest::permissions()
         // user, so that the run can return to it.
         if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
             QSKIP("cannot take another user id");
-        Restore backToRoot([&] {
+        const auto backToRoot = qScopeGuard([&] {
             if (asRoot)
                 QVERIFY(::setresuid(0, 0, 0) == 0);
         });

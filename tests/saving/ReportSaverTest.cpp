@@ -4,8 +4,8 @@
 
 #include "report/ReportEncoder.h"
 #include "report/Windows1252.h"
-#include "tests/report/Restore.h"
 #include "tests/report/SavedFiles.h"
+#include "tests/support/ModalDriver.h"
 #include "ui/ReportSaver.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,47 +51,6 @@ QString reportText(const std::vector<std::string> &lines)
 const QString kProposedName = QStringLiteral("Resultado conversión");
 const QString kTextType = QStringLiteral("Fichero de texto (*.txt)");
 const QString kAllFilesType = QStringLiteral("Todos los ficheros (*.*)");
-
-// Runs `action` on the modal dialog of type T as soon as one is open, from inside its own
-// event loop. A dialog the action leaves open is rejected and the test fails, so a failed check
-// never leaves the test waiting.
-template <typename T>
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(T *)> action) : action_(std::move(action))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(10);
-    }
-
-    bool ran() const { return ran_; }
-
-private:
-    void poll()
-    {
-        // Act as a user would: once the dialog is shown and active. The file dialog treats keys
-        // differently while its name box lacks the focus (a file picked in the list then
-        // replaces the typed name).
-        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible() || QApplication::activeWindow() != modal)
-            return;
-        timer_.stop();
-        ran_ = true;
-        action_(modal);
-        // The name box's completion list can outlive the dialog on the offscreen platform.
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (modal->isVisible()) {
-            modal->reject();
-            QFAIL("the dialog was left open");
-        }
-    }
-
-    std::function<void(T *)> action_;
-    QTimer timer_;
-    bool ran_ = false;
-};
 
 QLineEdit *nameEdit(QFileDialog *dialog)
 {
@@ -154,7 +114,7 @@ public:
         window.activateWindow();
     }
 
-    void save() { ReportSaver::save(&window, dlGuardar, txtInfo); }
+    void save() { ReportSaver::save(&window, [this] { return dlGuardar; }, txtInfo); }
 
     QWidget window;
     QFileDialog *dlGuardar = nullptr;
@@ -197,7 +157,7 @@ void ReportSaverTest::savesConversionReportByteForByte()
     Window w(folder.path());
     w.txtInfo->setPlainText(reportText(kKilobyteReport));
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
     w.save();
     QVERIFY(accept.ran());
 
@@ -250,7 +210,7 @@ void ReportSaverTest::savesTextAsShown()
     Window w(folder.path());
     w.txtInfo->setPlainText(text);
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
@@ -277,7 +237,7 @@ void ReportSaverTest::savesHandEditsAsShown()
     typeText(w.txtInfo, QStringLiteral("a mano: 5 €"));
     QTest::keyClick(w.txtInfo, Qt::Key_Return);
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
     w.save();
     QVERIFY(accept.ran());
 
@@ -311,8 +271,8 @@ void ReportSaverTest::emptyReportWarns()
         QTest::keyClick(w.txtInfo, Qt::Key_Delete);
     }
 
-    ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
-    ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
+    testing::ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
+    testing::ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
         QCOMPARE(box->windowTitle(), QStringLiteral("Aviso"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->text(), QStringLiteral("No hay datos para guardar."));
@@ -359,8 +319,8 @@ void ReportSaverTest::unsavableCharacterWarns()
     Window w(folder.path());
     w.txtInfo->setPlainText(text);
 
-    ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
-    ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
+    testing::ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
+    testing::ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
         QCOMPARE(box->windowTitle(), QStringLiteral("Aviso"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->text(), message);
@@ -455,7 +415,7 @@ void ReportSaverTest::dialogIsSetUpOnEveryShowing()
 
     // A confirmed save with another name, a cancel after typing one, and the next showing.
     {
-        ModalDriver<QFileDialog> first([&](QFileDialog *dialog) {
+        testing::ModalDriver<QFileDialog> first([&](QFileDialog *dialog) {
             checkSetUp(dialog);
             typeName(dialog, QStringLiteral("primero"));
             confirm(dialog);
@@ -464,7 +424,7 @@ void ReportSaverTest::dialogIsSetUpOnEveryShowing()
         QVERIFY(first.ran());
     }
     {
-        ModalDriver<QFileDialog> second([&](QFileDialog *dialog) {
+        testing::ModalDriver<QFileDialog> second([&](QFileDialog *dialog) {
             checkSetUp(dialog);
             typeName(dialog, QStringLiteral("segundo"));
             cancel(dialog);
@@ -472,7 +432,7 @@ void ReportSaverTest::dialogIsSetUpOnEveryShowing()
         w.save();
         QVERIFY(second.ran());
     }
-    ModalDriver<QFileDialog> third([&](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> third([&](QFileDialog *dialog) {
         checkSetUp(dialog);
         cancel(dialog);
     });
@@ -507,7 +467,7 @@ void ReportSaverTest::defaultExtension()
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("x\n"));
 
-    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
         if (!typeAfterName)
             pickType(dialog, type);
         typeName(dialog, typed);
@@ -535,8 +495,8 @@ void ReportSaverTest::overwritesWithoutQuestion()
     w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
 
     bool asked = false;
-    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
-        ModalDriver<QMessageBox> question([&](QMessageBox *) { asked = true; });
+    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+        testing::ModalDriver<QMessageBox> question([&](QMessageBox *) { asked = true; });
         typeName(dialog, QStringLiteral("datos.txt"));
         confirm(dialog);
         QVERIFY(!dialog->isVisible());
@@ -575,7 +535,7 @@ void ReportSaverTest::remembersTypeOfLastConfirmedSave()
     };
     int saved = 0;
     for (const Showing &showing : showings) {
-        ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+        testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
             QCOMPARE(dialog->selectedNameFilter(), (QStringList{kTextType, kAllFilesType}[showing.typeShown]));
             QCOMPARE(typeCombo(dialog)->currentIndex(), showing.typeShown);
             QCOMPARE(nameEdit(dialog)->text(), kProposedName);
@@ -605,8 +565,8 @@ void ReportSaverTest::cancelWritesNothingAndRestoresFocus()
     w.bGuardar->setFocus();
     QCOMPARE(QApplication::focusWidget(), w.bGuardar);
 
-    ModalDriver<QMessageBox> box([](QMessageBox *) {});
-    ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+    testing::ModalDriver<QMessageBox> box([](QMessageBox *) {});
+    testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
         QCOMPARE(QApplication::activeWindow(), dialog);
         typeName(dialog, QStringLiteral("algo"));
         cancel(dialog);
@@ -627,12 +587,12 @@ void ReportSaverTest::restoresFloatingPointEnvironment()
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("x\n"));
 
-    Restore roundToNearest([] { std::fesetround(FE_TONEAREST); });
+    const auto roundToNearest = qScopeGuard([] { std::fesetround(FE_TONEAREST); });
     std::feclearexcept(FE_ALL_EXCEPT);
     QCOMPARE(std::fesetround(FE_UPWARD), 0);
 
     // What a plug-in running inside the dialog might leave behind.
-    ModalDriver<QFileDialog> driver([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> driver([](QFileDialog *dialog) {
         std::fesetround(FE_TOWARDZERO);
         std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
         cancel(dialog);
@@ -654,7 +614,7 @@ void ReportSaverTest::savesPathLongerThan259()
     Window w(deep);
     w.txtInfo->setPlainText(QStringLiteral("largo\n"));
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
