@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +149,9 @@ private slots:
     void overwritesWithoutQuestion();
     void remembersTypeOfLastConfirmedSave();
     void cancelWritesNothingAndRestoresFocus();
+    void completionListClosesWithTheDialog();
+    void placedOnTheMonitor_data();
+    void placedOnTheMonitor();
     void restoresFloatingPointEnvironment();
     void savesPathLongerThan259();
 };
@@ -579,6 +584,89 @@ void ReportSaverTest::cancelWritesNothingAndRestoresFocus()
     QTRY_COMPARE(QApplication::activeWindow(), &w.window);
     QCOMPARE(QApplication::focusWidget(), w.bGuardar);
     QCOMPARE(w.txtInfo->toPlainText(), reportText(kKilobyteReport));
+}
+
+// The name of an existing file typed at a user's pace pops up the name box's completion list;
+// Return confirms the name. The list closes with the dialog, so that it cannot take the next
+// key meant for the window, and the focus is back where it was.
+void ReportSaverTest::completionListClosesWithTheDialog()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("informe.txt"));
+    QVERIFY(writeFile(path, "viejo"));
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
+    w.txtInfo->setFocus();
+
+    // Not through testing::ModalDriver, which closes pop-ups itself.
+    QPointer<QWidget> list;
+    bool typed = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        if (!typed && QApplication::activeWindow() == dialog) {
+            typeName(dialog, QStringLiteral("informe.txt"));
+            typed = true;
+        } else if (typed && QApplication::activePopupWidget() != nullptr) {
+            // A real key goes to the pop-up, which holds the keyboard while it is open.
+            list = QApplication::activePopupWidget();
+            QTest::keyClick(list, Qt::Key_Return);
+            driver.stop();
+        }
+    });
+    driver.start(10);
+    QTimer::singleShot(20000, &driver, [&driver] {
+        driver.stop();
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    w.save();
+
+    QVERIFY2(list, "no completion list popped up");
+    QCOMPARE(contentOf(path), QByteArray("nuevo\r\n"));
+    QVERIFY(!list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QCOMPARE(QApplication::focusWidget(), w.txtInfo);
+}
+
+// The save dialog on the monitor nearest the window, centred across with a third of the free
+// height above it; the warning box centred on that monitor.
+void ReportSaverTest::placedOnTheMonitor_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("shareAbove"); // of the free height: 1/shareAbove
+
+    QTest::newRow("save dialog") << "1\n" << 3;
+    QTest::newRow("warning") << "" << 2;
+}
+
+void ReportSaverTest::placedOnTheMonitor()
+{
+    QFETCH(QString, report);
+    QFETCH(int, shareAbove);
+    QTemporaryDir folder;
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.move(w.window.screen()->availableGeometry().topLeft() + QPoint(7, 5));
+    w.txtInfo->setPlainText(report);
+
+    QRect frame;
+    QRect area;
+    testing::ModalDriver<QDialog> driver([&](QDialog *dialog) {
+        frame = dialog->frameGeometry();
+        area = dialog->screen()->availableGeometry();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    w.save();
+
+    QVERIFY(driver.ran());
+    QCOMPARE(area, w.window.screen()->availableGeometry());
+    QCOMPARE(frame.topLeft(), QPoint(area.x() + (area.width() - frame.width()) / 2,
+                                     area.y() + (area.height() - frame.height()) / shareAbove));
 }
 
 void ReportSaverTest::restoresFloatingPointEnvironment()
