@@ -17,7 +17,8 @@ users are Spanish speakers; no session D-Bus, no accessibility bridge), so the d
 medians and the two ratios (Tarvenix / bare). Needs Xvfb (xvfb), xev and xprop (x11-utils) and
 Python's standard library.
 
-  bench/startup.py [--build BUILD_DIR] [--rounds N] [--settle SECONDS] [--lang LOCALE]
+  bench/startup.py [--build BUILD_DIR] [--tarvenix PROGRAM] [--bare PROGRAM] [--rounds N]
+                   [--settle SECONDS] [--lang LOCALE]
 """
 
 import argparse
@@ -137,14 +138,16 @@ def launch(program, env, watcher, settle):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--build', default='build', help='the build folder (default: build)')
+    parser.add_argument('--tarvenix', help='the program (default: BUILD_DIR/app/tarvenix)')
+    parser.add_argument('--bare', help='the bare window (default: BUILD_DIR/bench/bare_window)')
     parser.add_argument('--rounds', type=int, default=9)
     parser.add_argument('--settle', type=float, default=1.0)
     parser.add_argument('--lang', default='es_ES.UTF-8')
     args = parser.parse_args()
 
     programs = {
-        'bare': os.path.join(args.build, 'bench', 'bare_window'),
-        'tarvenix': os.path.join(args.build, 'app', 'tarvenix'),
+        'bare': args.bare or os.path.join(args.build, 'bench', 'bare_window'),
+        'tarvenix': args.tarvenix or os.path.join(args.build, 'app', 'tarvenix'),
     }
     for path in programs.values():
         if not os.access(path, os.X_OK):
