@@ -198,20 +198,23 @@ def check_box_is_opaque(desktop, main):
     background over its whole rectangle: no sky blue, and the window's face colour along its top
     and bottom rows and its right end (where its caption does not reach)."""
     left, top, width, height = desktop.geometry(main)
-    desktop.x("xdotool", "windowsize", main, str(width + WIDENING), str(height), check=True)
     x0, y0, w, h = CHECK_BOX
     rows = range(top + y0, top + y0 + h)
     columns = range(left + x0, left + x0 + w)
+    # The window's face colour, read before widening: bare window right of the check box.
+    face = desktop.screenshot().at(left + x0 + w + 2, top + y0 + h // 2)
+    desktop.x("xdotool", "windowsize", main, str(width + WIDENING), str(height), check=True)
     face_at = (left + x0 + w + 60, top + y0 + h // 2)  # bare window beside the check box
 
     # The summary's top edge, one row above the check box, shows once the window has been
-    # repainted at its new width.
+    # repainted at its new width; the area the widening uncovered shows the face colour once
+    # it has been painted at all (until then it is the X server's blank).
     summary_x, summary_y, summary_w, _ = SUMMARY
     edge_at = (left + summary_x + summary_w + WIDENING - 2, top + summary_y)
     picture = wait_for(
-        lambda: (lambda p: p if p.at(*edge_at) != p.at(*face_at) else None)(desktop.screenshot()),
+        lambda: (lambda p: p if p.at(*edge_at) != face and p.at(*face_at) == face else None)(
+            desktop.screenshot()),
         "the summary to run beneath the check box")
-    face = picture.at(*face_at)
     faults = []
     for y in rows:
         for x in columns:
