@@ -2,7 +2,8 @@
 # Builds Tarvenix and runs it, its tests or its benchmarks.
 #
 #   ./build.sh run         build, then start the program
-#   ./build.sh test        build, run a short fuzzing pass, then every test
+#   ./build.sh test        build, run a short fuzzing pass, then every test; then build every
+#                          test again with the sanitizers and run them all once more
 #   ./build.sh bench       build, then run the benchmarks
 #   ./build.sh package     build the program alone and make its Debian package
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
@@ -25,6 +26,7 @@ PACKAGES=(
 BUILD_DIR=${TARVENIX_BUILD_DIR:-build}
 FUZZ_BUILD_DIR=${TARVENIX_FUZZ_BUILD_DIR:-build-fuzz}
 PACKAGE_BUILD_DIR=${TARVENIX_PACKAGE_BUILD_DIR:-build-package}
+SANITIZE_BUILD_DIR=${TARVENIX_SANITIZE_BUILD_DIR:-build-asan}
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -71,6 +73,21 @@ run_fuzz() {
     done
 }
 
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: a report of
+# either, or of LeakSanitizer, fails the test it arose in. Leaks inside Qt and D-Bus are
+# suppressed only for the tests that meet them (tests/shell/lsan.supp).
+run_sanitized_tests() {
+    local started=$SECONDS
+    cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DTARVENIX_SANITIZE=ON \
+        -DTARVENIX_BUILD_TESTS=ON -DTARVENIX_BUILD_BENCHMARKS=OFF
+    cmake --build "$SANITIZE_BUILD_DIR" --parallel "$JOBS"
+    QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --timeout 600
+    echo "Sanitizer stage: $((SECONDS - started)) s"
+}
+
 case "${1:-}" in
     run)
         install_missing
@@ -83,6 +100,7 @@ case "${1:-}" in
         build_fuzz
         run_fuzz "${TARVENIX_FUZZ_SECONDS:-30}"
         QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300
+        run_sanitized_tests
         ;;
     bench)
         install_missing
@@ -104,7 +122,7 @@ case "${1:-}" in
         run_fuzz "${2:-600}"
         ;;
     *)
-        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac

@@ -292,8 +292,11 @@ def run(program, folder):
         # A file that cannot be created: the failure box, titled with the program's name.
         desktop.type(os.path.join(work, "no existe", "informe.txt"))
         desktop.key("Return")
-        wait_for_active(desktop, program.pid, "Tarvenix", exclude={main, dialog})
+        failure_box = wait_for_active(desktop, program.pid, "Tarvenix", exclude={main, dialog})
         desktop.key("Return")
+        # The box bears the main window's title: wait until it has gone, or Escape would close it.
+        wait_for(lambda: failure_box not in desktop.shown_windows(program.pid),
+                 "the failure box to close")
         wait_for_active(desktop, program.pid, "Tarvenix")
 
         desktop.key("Escape")
