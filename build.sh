@@ -4,7 +4,7 @@
 #   ./build.sh run         build, then start the program
 #   ./build.sh test        build, run a short fuzzing pass, then every test; then build every
 #                          test again with the sanitizers and run them all once more
-#   ./build.sh bench       build, then run the benchmarks
+#   ./build.sh bench       build, then run the benchmarks, start-up beside a bare Qt window included
 #   ./build.sh package     build the program alone and make its Debian package
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
 #
@@ -108,6 +108,7 @@ case "${1:-}" in
         for b in "$BUILD_DIR"/bench/bench_*; do
             if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
+        python3 bench/startup.py --build "$BUILD_DIR"
         ;;
     package)
         install_missing
