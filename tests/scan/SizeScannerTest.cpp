@@ -394,7 +394,7 @@ TEST(SizeScanner, CancelledFromAnotherThreadStopsShort)
     constexpr int filesPerFolder = 100;
     for (int f = 0; f < folders; ++f)
         for (int i = 0; i < filesPerFolder; ++i)
-            tree.file("top/f" + std::to_string(f) + "/sub/" + std::to_string(i), 1);
+            tree.file((fs::path("top") / std::to_string(f) / "sub" / std::to_string(i)).string(), 1);
     constexpr std::uint64_t total = folders * filesPerFolder;
 
     bool cutShort = false;
