@@ -3,7 +3,7 @@
 //
 //   build/bench/bench_window
 
-#include "UnidadMenuPrincipal.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+using namespace tarvenix;
 
 namespace {
 

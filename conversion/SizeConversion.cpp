@@ -1,7 +1,7 @@
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
-#include "FormatFloat.h"
-#include "StrToFloat.h"
+#include "conversion/FormatFloat.h"
+#include "conversion/StrToFloat.h"
 
 #include <array>
 #include <cmath>

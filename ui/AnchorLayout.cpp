@@ -1,8 +1,10 @@
-#include "AnchorLayout.h"
+#include "ui/AnchorLayout.h"
 
 #include <QStringList>
 
 #include <algorithm>
+
+namespace tarvenix {
 
 AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
 {
@@ -69,3 +71,5 @@ QSize AnchorLayout::scrollRange() const
     }
     return range;
 }
+
+} // namespace tarvenix

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarvenix {
+
 // Keeps a parent's controls at fixed distances from the edges of the parent's client area they
 // are anchored to, as the client area changes size.
 //
@@ -57,3 +59,5 @@ private:
     QSize reference_;
     QList<Entry> entries_;
 };
+
+} // namespace tarvenix

@@ -1,7 +1,7 @@
-#include "ReportSaver.h"
+#include "ui/ReportSaver.h"
 
-#include "ReportEncoder.h"
-#include "ReportFileWriter.h"
+#include "report/ReportEncoder.h"
+#include "report/ReportFileWriter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,6 +18,8 @@
 #include <string>
 #include <utility>
 #include <variant>
+
+namespace tarvenix {
 
 namespace {
 
@@ -145,3 +147,5 @@ void ReportSaver::save(QWidget *window, QFileDialog *dialog, const QPlainTextEdi
 
     ReportFileWriter::write(files.first(), std::get<std::string>(encoded));
 }
+
+} // namespace tarvenix

@@ -4,6 +4,8 @@ class QFileDialog;
 class QPlainTextEdit;
 class QWidget;
 
+namespace tarvenix {
+
 // What the save button does: write the text of the report area to a file that the user picks,
 // or tell the user why there is nothing to write.
 //
@@ -29,8 +31,10 @@ class QWidget;
 //
 //   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
 //     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
-class ReportSaver
-{
-public:
-    static void save(QWidget *window, QFileDialog *dialog, const QPlainTextEdit *report);
-};
+namespace ReportSaver {
+
+void save(QWidget *window, QFileDialog *dialog, const QPlainTextEdit *report);
+
+} // namespace ReportSaver
+
+} // namespace tarvenix

@@ -1,8 +1,8 @@
-#include "UnidadMenuPrincipal.h"
+#include "ui/UnidadMenuPrincipal.h"
 
-#include "AnchorLayout.h"
-#include "ReportSaver.h"
-#include "Windows1252.h"
+#include "ui/AnchorLayout.h"
+#include "ui/ReportSaver.h"
+#include "report/Windows1252.h"
 #include "ui_UnidadMenuPrincipal.h"
 
 #include <QDesktopServices>
@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+namespace tarvenix {
 
 namespace {
 
@@ -260,3 +262,5 @@ tarvenix::Unit TformMenuPrincipal::checkedUnit() const
         return tarvenix::Unit::Terabytes;
     return tarvenix::Unit::Bytes;
 }
+
+} // namespace tarvenix

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class AnchorLayout;
 class QCheckBox;
 class QFileDialog;
 class QGroupBox;
@@ -21,6 +20,10 @@ class QScrollArea;
 namespace Ui {
 class TformMenuPrincipal;
 }
+
+namespace tarvenix {
+
+class AnchorLayout;
 
 // The program's one window: the entry box, the five unit options, the report area, the
 // summary field, the explanation switch, Save, Close and the maker's web link.
@@ -109,3 +112,5 @@ private:
     QWidget *clientArea_ = nullptr;
     bool shownOnce_ = false;
 };
+
+} // namespace tarvenix

@@ -1,12 +1,12 @@
-#include "Failure.h"
-#include "GraphicalDesktop.h"
-#include "MessageBoxProbe.h"
-#include "ShellTests.h"
-#include "StartupFailureBox.h"
-#include "TarvenixApplication.h"
-#include "TooltipTimingStyle.h"
-#include "UnidadMenuPrincipal.h"
-#include "X11WindowCloser.h"
+#include "app/Failure.h"
+#include "app/GraphicalDesktop.h"
+#include "tests/shell/MessageBoxProbe.h"
+#include "tests/shell/ShellTests.h"
+#include "app/StartupFailureBox.h"
+#include "app/TarvenixApplication.h"
+#include "app/TooltipTimingStyle.h"
+#include "ui/UnidadMenuPrincipal.h"
+#include "tests/shell/X11WindowCloser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +23,8 @@
 #include <stdexcept>
 
 #include <unistd.h>
+
+using namespace tarvenix;
 
 namespace {
 

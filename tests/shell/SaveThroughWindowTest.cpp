@@ -1,6 +1,6 @@
-#include "MessageBoxProbe.h"
-#include "ShellTests.h"
-#include "UnidadMenuPrincipal.h"
+#include "tests/shell/MessageBoxProbe.h"
+#include "tests/shell/ShellTests.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <utility>
+
+using namespace tarvenix;
 
 namespace {
 

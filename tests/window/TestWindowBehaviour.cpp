@@ -1,7 +1,7 @@
 // What the main window does with the user's keys and clicks: recomputing the report, picking a
 // unit, closing, saving, the web link and the keyboard.
 
-#include "WindowUnderTest.h"
+#include "tests/window/WindowUnderTest.h"
 
 #include <QCheckBox>
 #include <QClipboard>

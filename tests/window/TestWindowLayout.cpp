@@ -1,7 +1,7 @@
 // The main window as first shown: its controls, their places, looks and focus order, and what
 // resizing does to them.
 
-#include "WindowUnderTest.h"
+#include "tests/window/WindowUnderTest.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
