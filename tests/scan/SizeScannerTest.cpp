@@ -230,6 +230,13 @@ const Case cases[] = {
          t.file("apart", 44);
      },
      {"top/sub", "top", "top/sub/b", "apart", "apart", "top/sub/deeper"}, 0},
+    {"a folder dropped with one inside it",
+     [](Tree &t) {
+         t.file("top/a", 11);
+         t.file("top/sub/b", 22);
+         t.file("top/sub/deeper/c", 33);
+     },
+     {"top/sub", "top", "top/sub/deeper"}, 0},
     {"a path that names nothing",
      [](Tree &t) { t.file("here", 9); },
      {"here", "gone"}, 1},
