@@ -4,8 +4,8 @@
 #include "report/EFCreateError.h"
 #include "report/EWriteError.h"
 #include "report/ReportEncoder.h"
-#include "ui/ReportSaver.h"
 #include "report/Windows1252.h"
+#include "ui/ReportSaver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -227,7 +227,7 @@ public:
         window.activateWindow();
     }
 
-    void save() { ReportSaver::save(&window, dlGuardar, txtInfo); }
+    void save() { ReportSaver::save(&window, [this] { return dlGuardar; }, txtInfo); }
 
     QWidget window;
     QFileDialog *dlGuardar = nullptr;

@@ -1,5 +1,5 @@
-#include "report/EWriteError.h"
 #include "app/FailureBox.h"
+#include "report/EWriteError.h"
 #include "tests/shell/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
 
