@@ -7,7 +7,8 @@
 // folders, one in ten a hard link to a file elsewhere in the tree, three symbolic links in
 // every folder), removed at the end, and /usr, or the FOLDERs given. Each tool runs once to
 // warm the caches, then ROUNDS times (default 7), the order of the three rotating from round
-// to round; the table gives the median wall time of each. du runs as a process of its own, as
+// to round; the table gives the median wall time and processor time of each. On a machine that
+// others keep busy, the scan's second thread adds little, and processor time tells more. du runs as a process of its own, as
 // a user would run it; its figure also counts folders and links, so only the scanner's and the
 // std::filesystem walk's totals are the same number. Target: scan at most 0.8 x du -sb.
 
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +39,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+double cpuSeconds(const struct rusage &usage)
+{
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Processor time of this process so far, all its threads together.
+double ownCpuSeconds()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
 
 // "d7", "f42": a prefix letter and a number. (Built by appending: "d" + std::to_string(i) trips
 // a false -Wrestrict of GCC 12 at -O3.)
@@ -84,8 +100,8 @@ void makeTree(const fs::path &root)
     }
 }
 
-// `du -sb folder` with its output thrown away.
-void runDu(const std::string &folder)
+// `du -sb folder` with its output thrown away; gives the processor time du took.
+double runDu(const std::string &folder)
 {
     std::string du = "du", sb = "-sb", target = folder;
     char *argv[] = {du.data(), sb.data(), target.data(), nullptr};
@@ -93,9 +109,11 @@ void runDu(const std::string &folder)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    struct rusage usage {};
     if (posix_spawnp(&pid, "du", &actions, nullptr, argv, environ) == 0)
-        ::waitpid(pid, nullptr, 0);
+        ::wait4(pid, nullptr, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
+    return cpuSeconds(usage);
 }
 
 // The same figure as the scanner's, the plain way: one thread, one path lookup per file.
@@ -118,12 +136,11 @@ std::uint64_t filesystemTotal(const std::string &folder)
     return bytes;
 }
 
-double secondsOf(const std::function<void()> &run)
-{
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+// Wall and processor seconds of one run.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
 
 double median(std::vector<double> values)
 {
@@ -135,22 +152,37 @@ double median(std::vector<double> values)
 void measure(const std::string &label, const std::string &folder, int rounds)
 {
     std::uint64_t scanned = 0, walked = 0;
-    const std::function<void()> tools[] = {
-        [&] { scanned = tarvenix::SizeScanner().scan({folder}).bytes; },
-        [&] { runDu(folder); },
-        [&] { walked = filesystemTotal(folder); },
+    // Each gives the processor time it took.
+    const std::function<double()> tools[] = {
+        [&] {
+            const double before = ownCpuSeconds();
+            scanned = tarvenix::SizeScanner().scan({folder}).bytes;
+            return ownCpuSeconds() - before;
+        },
+        [&] { return runDu(folder); },
+        [&] {
+            const double before = ownCpuSeconds();
+            walked = filesystemTotal(folder);
+            return ownCpuSeconds() - before;
+        },
     };
-    std::vector<double> times[3];
+    std::vector<double> wall[3], cpu[3];
     for (const auto &tool : tools)
         tool();
     for (int round = 0; round < rounds; ++round)
         for (int k = 0; k < 3; ++k) {
             const int tool = (round + k) % 3;
-            times[tool].push_back(secondsOf(tools[tool]));
+            const auto start = Clock::now();
+            cpu[tool].push_back(tools[tool]());
+            wall[tool].push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
-    const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]);
-    std::printf("| %-14s | %9.3f | %9.3f | %15.3f | %10.2f | %12.2f |\n", label.c_str(), scan, du, walk, scan / du,
-                scan / walk);
+    const auto row = [&label](const char *what, const std::vector<double> *times) {
+        const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]);
+        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.2f | %7.2f |\n", label.c_str(), what, scan, du, walk,
+                    scan / du, scan / walk);
+    };
+    row("wall", wall);
+    row("processor", cpu);
     if (scanned != walked)
         std::printf("  totals differ: scan %llu bytes, std::filesystem %llu bytes\n",
                     static_cast<unsigned long long>(scanned), static_cast<unsigned long long>(walked));
@@ -182,15 +214,14 @@ int main(int argc, char *argv[])
             fs::remove_all(made);
             return 1;
         }
-        trees.emplace_back("made, 10^5", made);
+        trees.emplace_back("made", made);
         trees.emplace_back("/usr", "/usr");
     }
-    std::printf("Median wall time in seconds of %d rounds, warm cache\n\n", rounds);
-    std::printf("| %-14s | %9s | %9s | %15s | %10s | %12s |\n", "tree", "scan", "du -sb", "std::filesystem",
-                "scan/du", "scan/fs");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(16, '-').c_str(), std::string(11, '-').c_str(),
-                std::string(11, '-').c_str(), std::string(17, '-').c_str(), std::string(12, '-').c_str(),
-                std::string(14, '-').c_str());
+    std::printf("Medians of %d rounds, warm cache, in seconds: wall time, and processor time (user +\n"
+                "system, all threads)\n\n", rounds);
+    std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s |\n", "tree", "time", "scan", "du -sb",
+                "std::filesystem", "scan/du", "scan/fs");
+    std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|\n");
     for (const auto &[label, folder] : trees)
         measure(label, folder, rounds);
     if (!made.empty()) {

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace tarvenix {
@@ -135,12 +136,18 @@ void DropSizeController::start(std::vector<std::string> paths)
 
     scanner_ = std::make_shared<SizeScanner>();
     const unsigned generation = ++generation_;
-    worker_ = std::jthread([this, generation, scanner = scanner_, scan = scan_, paths = std::move(paths)] {
-        ScanResult result = scan(*scanner, paths);
-        // Queued to the window's thread; dropped there when this object is gone.
-        QMetaObject::invokeMethod(this, [this, generation, result] { finish(generation, result); },
-                                  Qt::QueuedConnection);
-    });
+    try {
+        worker_ = std::jthread([this, generation, scanner = scanner_, scan = scan_, paths = std::move(paths)] {
+            const ScanResult result = scan(*scanner, paths);
+            // Queued to the window's thread; dropped there when this object is gone.
+            QMetaObject::invokeMethod(this, [this, generation, result] { finish(generation, result); },
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the drop changes nothing.
+        scanner_.reset();
+        return;
+    }
 
     progressTimer_ = new QTimer(this);
     connect(progressTimer_, &QTimer::timeout, this, &DropSizeController::showProgress);
