@@ -63,8 +63,8 @@ private slots:
     void theSameNumberAgainIsRecomputed();
 
     void progressIsShownWhileScanning();
-    void cancelledByTyping();
-    void cancelledByChoosingAUnit();
+    void cancelledByTheUser_data();
+    void cancelledByTheUser();
     void cancelledByANewDrop();
     void closingEndsTheScanAtOnce();
 
@@ -267,29 +267,35 @@ void TestDropSize::progressIsShownWhileScanning()
     QCOMPARE(summary->text(), QStringLiteral("3,95 KB"));
 }
 
-void TestDropSize::cancelledByTyping()
+void TestDropSize::cancelledByTheUser_data()
 {
+    QTest::addColumn<bool>("typing"); // else a click on Bytes
+    QTest::addColumn<QString>("shownEntry");
+    QTest::addColumn<QString>("shownSummary");
+
+    QTest::newRow("typing") << true << "75" << "75,00 KB";
+    QTest::newRow("choosing a unit") << false << "7" << "7 Bytes";
+}
+
+// The user's change is recomputed as always, and nothing of the scan shows afterwards.
+void TestDropSize::cancelledByTheUser()
+{
+    QFETCH(bool, typing);
+    QFETCH(QString, shownEntry);
+    QFETCH(QString, shownSummary);
+
     controller->setScanFunction(held.function());
     QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
-    QTest::keyClick(entry, Qt::Key_5);
+    if (typing)
+        QTest::keyClick(entry, Qt::Key_5);
+    else
+        QTest::mouseClick(opBytes, Qt::LeftButton);
     QVERIFY(!controller->isScanning());
     QTRY_VERIFY(held.sawCancel);
     QTest::qWait(600); // longer than two progress updates, and the result's way back
-    QCOMPARE(entry->text(), QStringLiteral("75"));
-    QVERIFY(opKB->isChecked());
-    QCOMPARE(summary->text(), QStringLiteral("75,00 KB"));
-}
-
-void TestDropSize::cancelledByChoosingAUnit()
-{
-    controller->setScanFunction(held.function());
-    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
-    QTest::mouseClick(opBytes, Qt::LeftButton);
-    QVERIFY(!controller->isScanning());
-    QTRY_VERIFY(held.sawCancel);
-    QTest::qWait(600);
-    QCOMPARE(entry->text(), QStringLiteral("7"));
-    QCOMPARE(summary->text(), QStringLiteral("7 Bytes"));
+    QCOMPARE(entry->text(), shownEntry);
+    QCOMPARE(opBytes->isChecked(), !typing);
+    QCOMPARE(summary->text(), shownSummary);
 }
 
 void TestDropSize::cancelledByANewDrop()
