@@ -41,8 +41,8 @@ namespace tarvenix {
 // the total is that of what was read. Should the scan run out of memory, the summary shows
 // again what it showed before the drop and nothing else changes.
 //
-// Example: dropping a folder holding a 1000-byte and a 48-byte file, with the separators ","
-// and ".", leaves "1048" in the entry, Bytes checked and "1,02 KB" in the summary.
+// Example: dropping a 1000-byte file together with a 48-byte one, with the separators "," and
+// ".", leaves "1048" in the entry, Bytes checked and "1,02 KB" in the summary.
 //
 // Made by the window, as its child, once its controls exist: it turns on drops for the window
 // and watches the drag events of the window and of every control that takes drops itself.

@@ -170,6 +170,7 @@ void TestDropSize::accepted_data()
     // clang-format off
     //                                         target      items                                   total   report line 1           summary
     QTest::newRow("a file")               << "window" << QStringList{"a"}                      << "1000" << "1.000 Bytes son:" << "1.000 Bytes";
+    QTest::newRow("two files")            << "window" << QStringList{"a", "tree/b"}            << "1048" << "1.048 Bytes son:" << "1,02 KB";
     QTest::newRow("a folder")             << "window" << QStringList{"tree"}                   << "4048" << "4.048 Bytes son:" << "3,95 KB";
     QTest::newRow("a mix, overlapping")   << "window" << QStringList{"a", "tree", "tree/sub/c"} << "5048" << "5.048 Bytes son:" << "4,93 KB";
     QTest::newRow("a link to a folder")   << "window" << QStringList{"to-tree", "tree"}        << "4048" << "4.048 Bytes son:" << "3,95 KB";
