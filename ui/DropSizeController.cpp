@@ -2,6 +2,7 @@
 
 #include "conversion/FormatFloat.h"
 #include "report/Windows1252.h"
+#include "ui/SummaryField.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -174,7 +175,7 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
     progressTimer_ = nullptr;
 
     if (result.status != ScanStatus::Complete) {
-        controls_.summary->setText(summaryBefore_);
+        SummaryField::show(controls_.summary, controls_.entry, summaryBefore_);
         return;
     }
     // Through the window's own handlers: checking Bytes sets the prompt and recomputes, and so
@@ -191,10 +192,11 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
 
     if (result.unreadable != 0) {
         const QString count = counted(result.unreadable, currentSettings());
-        controls_.summary->setText(controls_.summary->text()
-                                   + (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
-                                                             : QStringLiteral(" (%1 elementos sin leer)"))
-                                         .arg(count));
+        SummaryField::show(controls_.summary, controls_.entry,
+                           controls_.summary->text()
+                               + (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
+                                                         : QStringLiteral(" (%1 elementos sin leer)"))
+                                     .arg(count));
     }
 }
 
@@ -205,9 +207,10 @@ void DropSizeController::showProgress()
     const ScanProgress progress = scanner_->progress();
     const RegionalSettings settings = currentSettings();
     const ConversionOutcome size = ConvertSize(std::to_string(progress.bytes), Unit::Bytes, false, settings);
-    controls_.summary->setText((progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
-                                                    : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
-                                   .arg(counted(progress.files, settings), Windows1252::toUnicode(size.summary)));
+    SummaryField::show(controls_.summary, controls_.entry,
+                       (progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
+                                            : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
+                           .arg(counted(progress.files, settings), Windows1252::toUnicode(size.summary)));
 }
 
 RegionalSettings DropSizeController::currentSettings() const

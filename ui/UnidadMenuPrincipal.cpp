@@ -7,6 +7,7 @@
 #include "ui/DropSizeController.h"
 #include "ui/LinkLabel.h"
 #include "ui/ReportSaver.h"
+#include "ui/SummaryField.h"
 #include "ui/UnitOptionButton.h"
 
 #include <QAccessible>
@@ -128,24 +129,17 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 report += QLatin1Char('\n');
             }
             txtInfo->setPlainText(report);
-            showSummary(Windows1252::toUnicode(outcome.summary));
+            SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
             return;
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
         outcome = invalidOutcome();
     }
-    showSummary(Windows1252::toUnicode(outcome.summary));
+    SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
     txtInfo->clear();
 }
 
-void TformMenuPrincipal::showSummary(const QString &summary)
-{
-    lInfoTamano->setText(summary);
-    // A screen reader ignores the unfocused summary field; it reads the entry's description
-    // when the entry takes the focus and when asked where the user is.
-    txtCatalogarTamano->setAccessibleDescription(summary);
-}
 
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
 {

@@ -89,7 +89,6 @@ private:
     };
 
     std::array<UnitOption, 5> unitOptions() const;
-    void showSummary(const QString &summary);
     bool handleKey(QObject *watched, const QKeyEvent *event);
     void fitToText(QLabel *label);
     QFileDialog *saveDialog();

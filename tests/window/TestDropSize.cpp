@@ -202,6 +202,8 @@ void TestDropSize::accepted()
     QVERIFY(opBytes->isChecked());
     QCOMPARE(prompt->text(), bytesPrompt);
     QCOMPARE(summary->text(), shownSummary);
+    // What a screen reader reads for the summary, the unreadable items included.
+    QCOMPARE(entry->accessibleDescription(), shownSummary);
     QCOMPARE(report->toPlainText().section(QLatin1Char('\n'), 0, 0), reportLine);
 }
 
