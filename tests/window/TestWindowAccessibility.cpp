@@ -3,11 +3,11 @@
 // actions, and the entry's description after each recomputation. The change events that reach a
 // running screen reader need an active platform bridge, which the offscreen platform lacks.
 
+#include "tests/support/UrlCatcher.h"
 #include "tests/window/WindowUnderTest.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,20 +19,6 @@
 namespace {
 
 const QString invalidNumber = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
-
-// Takes the URLs the window hands to the desktop, so that no browser starts.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
-UrlCatcher catcher;
 
 QList<QAccessibleInterface *> related(QAccessibleInterface *iface, QAccessible::Relation relation)
 {
@@ -65,14 +51,13 @@ private slots:
 private:
     static QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
 
+    tarvenix::testing::UrlCatcher catcher;
     std::unique_ptr<WindowUnderTest> window;
 };
 
 void TestWindowAccessibility::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    for (const char *scheme : {"http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
 }
 
 void TestWindowAccessibility::init()

@@ -1,6 +1,7 @@
 // What the main window does with the user's keys and clicks: recomputing the report, picking a
 // unit, closing, saving, the web link and the keyboard.
 
+#include "tests/support/UrlCatcher.h"
 #include "tests/window/WindowUnderTest.h"
 
 #include "conversion/SizeConversion.h"
@@ -59,18 +60,6 @@ QString reportOf(const QStringList &lines)
     return text;
 }
 
-// Receives what the window hands to the desktop's opener.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 } // namespace
 
 class TestWindowBehaviour : public QObject
@@ -79,7 +68,6 @@ class TestWindowBehaviour : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -110,20 +98,12 @@ private slots:
 
 private:
     std::unique_ptr<WindowUnderTest> w;
-    UrlCatcher catcher;
+    tarvenix::testing::UrlCatcher catcher;
 };
 
 void TestWindowBehaviour::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    for (const char *scheme : {"http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-}
-
-void TestWindowBehaviour::cleanupTestCase()
-{
-    for (const char *scheme : {"http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 void TestWindowBehaviour::init()
