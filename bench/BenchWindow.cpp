@@ -3,6 +3,7 @@
 //
 //   build/bench/bench_window
 
+#include "tests/support/WindowControls.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
@@ -38,23 +39,23 @@ QString longEntry(QChar last)
 void entryChange(benchmark::State &state, const QString &first, const QString &second)
 {
     const auto window = makeWindow();
-    QLineEdit *entry = window->txtCatalogarTamano;
+    QLineEdit *entry = tarvenix::testing::WindowControls(window.get()).txtCatalogarTamano;
     bool flip = false;
     for (auto _ : state) {
         entry->setText(flip ? first : second);
         flip = !flip;
     }
-    benchmark::DoNotOptimize(window->lInfoTamano);
+    benchmark::DoNotOptimize(tarvenix::testing::WindowControls(window.get()).lInfoTamano);
 }
 
 // The recomputation alone, on the entry's current text.
 void recompute(benchmark::State &state, const QString &text)
 {
     const auto window = makeWindow();
-    window->txtCatalogarTamano->setText(text);
+    tarvenix::testing::WindowControls(window.get()).txtCatalogarTamano->setText(text);
     for (auto _ : state)
         window->txtCatalogarTamanoChange();
-    benchmark::DoNotOptimize(window->lInfoTamano);
+    benchmark::DoNotOptimize(tarvenix::testing::WindowControls(window.get()).lInfoTamano);
 }
 
 } // namespace

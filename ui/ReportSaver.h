@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QFileDialog;
 class QPlainTextEdit;
 class QWidget;
@@ -15,7 +17,8 @@ namespace tarvenix {
 // 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
 //    shows the warning box "Aviso" naming the character, its code and its line and column, and
 //    nothing else happens: the file is never written with a character changed or left out.
-// 3. Otherwise `dialog` is set up and shown modally: title "Guardar resultado en fichero...",
+// 3. Otherwise the dialog that `dialog()` gives (asked for only now, so it can be made on first
+//    use) is set up and shown modally: title "Guardar resultado en fichero...",
 //    proposed name "Resultado conversión", the types "Fichero de texto (*.txt)" and "Todos los
 //    ficheros (*.*)" with the one selected at the last confirmed save (the first until then), no
 //    question before overwriting. Its default suffix ("txt", set by its owner) is added to a
@@ -33,7 +36,7 @@ namespace tarvenix {
 //     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
 namespace ReportSaver {
 
-void save(QWidget *window, QFileDialog *dialog, const QPlainTextEdit *report);
+void save(QWidget *window, const std::function<QFileDialog *()> &dialog, const QPlainTextEdit *report);
 
 } // namespace ReportSaver
 

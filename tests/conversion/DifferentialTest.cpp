@@ -1,7 +1,7 @@
-#include "tests/conversion/BigUnsigned.h"
-#include "tests/conversion/ExactReference.h"
 #include "conversion/SizeConversion.h"
 #include "conversion/StrToFloat.h"
+#include "tests/conversion/BigUnsigned.h"
+#include "tests/conversion/ExactReference.h"
 
 #include <gtest/gtest.h>
 

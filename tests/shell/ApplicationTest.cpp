@@ -1,12 +1,13 @@
 #include "app/Failure.h"
 #include "app/GraphicalDesktop.h"
-#include "tests/shell/MessageBoxProbe.h"
-#include "tests/shell/ShellTests.h"
 #include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "app/TooltipTimingStyle.h"
-#include "ui/UnidadMenuPrincipal.h"
+#include "report/EFCreateError.h"
+#include "tests/support/MessageBoxProbe.h"
+#include "tests/shell/ShellTests.h"
 #include "tests/shell/X11WindowCloser.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,14 +28,6 @@
 using namespace tarvenix;
 
 namespace {
-
-// Stands for the failure that saving raises when a file cannot be created.
-class EFCreateError : public std::runtime_error
-{
-public:
-    explicit EFCreateError(const std::string &path)
-        : std::runtime_error("Cannot create file " + path) {}
-};
 
 const QString kProgram = QStringLiteral(TARVENIX_EXECUTABLE);
 
@@ -106,9 +99,7 @@ void ApplicationTest::tooltipsWakeUpAfter500Ms()
 {
     QPushButton button(QStringLiteral("&Guardar"));
     button.setToolTip(QStringLiteral("Guarda el resultado en un fichero de texto"));
-    QCOMPARE(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button),
-             TooltipTimingStyle::kWakeUpDelayMs);
-    QCOMPARE(TooltipTimingStyle::kWakeUpDelayMs, 500);
+    QCOMPARE(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button), 500);
 }
 
 // The flow of main(), in this process: create the window with the shell's settings, show it,
@@ -133,7 +124,7 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
 
 void ApplicationTest::startupFailureShowsBoxAndGives1()
 {
-    MessageBoxProbe probe;
+    testing::MessageBoxProbe probe;
     const int exitCode = StartupFailureBox::guard([]() -> int {
         throw EFCreateError("/sin/permiso/informe.txt");
     });

@@ -1,6 +1,6 @@
 #include "app/RegionalSettingsReader.h"
-#include "tests/shell/ShellTests.h"
 #include "app/TarvenixApplication.h"
+#include "tests/shell/ShellTests.h"
 
 #include <QEvent>
 #include <QLocale>

@@ -1,5 +1,7 @@
-#include "tests/shell/MessageBoxProbe.h"
+#include "tests/support/MessageBoxProbe.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/shell/ShellTests.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 #include <QTimer>
 
 #include <functional>
@@ -24,34 +28,13 @@ namespace {
 const QString kInvalid = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
 
 // Answers the next save dialog as a user would: types `path` into the name box and presses Enter.
-class SaveDialogAnswer : public QObject
+void typeAndConfirm(QFileDialog *dialog, const QString &path)
 {
-public:
-    explicit SaveDialogAnswer(QString path) : path_(std::move(path))
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(10);
-    }
-
-    bool answered = false;
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || QApplication::activeWindow() != dialog)
-            return;
-        timer_.stop();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, path_);
-        QTest::keyClick(name, Qt::Key_Return);
-        answered = true;
-    }
-
-    QString path_;
-    QTimer timer_;
-};
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
 
 } // namespace
 
@@ -70,11 +53,13 @@ private:
     void retype(const QString &text);
 
     TformMenuPrincipal *window_ = nullptr;
+    std::unique_ptr<tarvenix::testing::WindowControls> controls_;
 };
 
 void SaveThroughWindowTest::init()
 {
     window_ = new TformMenuPrincipal([] { return tarvenix::RegionalSettings{',', '.'}; });
+    controls_ = std::make_unique<tarvenix::testing::WindowControls>(window_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
@@ -82,16 +67,17 @@ void SaveThroughWindowTest::init()
 
 void SaveThroughWindowTest::cleanup()
 {
+    controls_.reset();
     delete window_;
     window_ = nullptr;
 }
 
 void SaveThroughWindowTest::retype(const QString &text)
 {
-    window_->txtCatalogarTamano->setFocus();
-    QTest::keyClick(window_->txtCatalogarTamano, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window_->txtCatalogarTamano, Qt::Key_Delete);
-    QTest::keyClicks(window_->txtCatalogarTamano, text);
+    controls_->txtCatalogarTamano->setFocus();
+    QTest::keyClick(controls_->txtCatalogarTamano, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(controls_->txtCatalogarTamano, Qt::Key_Delete);
+    QTest::keyClicks(controls_->txtCatalogarTamano, text);
 }
 
 void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
@@ -99,41 +85,41 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     retype(QStringLiteral("1"));
-    QCOMPARE(window_->lInfoTamano->text(), QStringLiteral("1 Bytes"));
+    QCOMPARE(controls_->lInfoTamano->text(), QStringLiteral("1 Bytes"));
 
     const QString missing = folder.filePath(QStringLiteral("no existe/informe.txt"));
     {
-        SaveDialogAnswer answer(missing);
-        MessageBoxProbe probe;
-        QTest::mouseClick(window_->bGuardar, Qt::LeftButton);
-        QTRY_VERIFY(answer.answered);
+        testing::ModalDriver<QFileDialog> answer([&](QFileDialog *dialog) { typeAndConfirm(dialog, missing); });
+        testing::MessageBoxProbe probe;
+        QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
+        QTRY_VERIFY(answer.ran());
         QTRY_VERIFY(probe.seen);
         QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
         QCOMPARE(probe.icon, QMessageBox::Critical);
         QCOMPARE(probe.text, QStringLiteral("Cannot create file ") + missing + QStringLiteral("."));
     }
     QVERIFY(!QFile::exists(missing));
-    QVERIFY(!window_->bGuardar->isDown());
+    QVERIFY(!controls_->bGuardar->isDown());
     QTRY_VERIFY(window_->isActiveWindow());
 
     // Conversions after the dialog and the failure behave exactly as before them.
     retype(QStringLiteral("1e309"));
-    QCOMPARE(window_->lInfoTamano->text(), kInvalid);
-    QCOMPARE(window_->txtInfo->toPlainText(), QString());
-    QTest::mouseClick(window_->opTB, Qt::LeftButton);
+    QCOMPARE(controls_->lInfoTamano->text(), kInvalid);
+    QCOMPARE(controls_->txtInfo->toPlainText(), QString());
+    QTest::mouseClick(controls_->opTB, Qt::LeftButton);
     retype(QStringLiteral("2e296"));
-    QCOMPARE(window_->lInfoTamano->text(), kInvalid);
+    QCOMPARE(controls_->lInfoTamano->text(), kInvalid);
     retype(QStringLiteral("1e296"));
-    QCOMPARE(window_->lInfoTamano->text(), QStringLiteral("1E296 TB"));
-    QVERIFY(window_->txtInfo->toPlainText().startsWith(
+    QCOMPARE(controls_->lInfoTamano->text(), QStringLiteral("1E296 TB"));
+    QVERIFY(controls_->txtInfo->toPlainText().startsWith(
         QStringLiteral("1,099511627776E308 Bytes son:\n")));
 
     // A later save works.
     const QString good = folder.filePath(QStringLiteral("informe.txt"));
     {
-        SaveDialogAnswer answer(good);
-        QTest::mouseClick(window_->bGuardar, Qt::LeftButton);
-        QTRY_VERIFY(answer.answered);
+        testing::ModalDriver<QFileDialog> answer([&](QFileDialog *dialog) { typeAndConfirm(dialog, good); });
+        QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
+        QTRY_VERIFY(answer.ran());
     }
     QFile saved(good);
     QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -1,5 +1,5 @@
-#include "tests/shell/ShellTests.h"
 #include "app/TarvenixApplication.h"
+#include "tests/shell/ShellTests.h"
 
 using namespace tarvenix;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/WindowControls.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 
 // A shown, active main window whose regional settings come from `settings` and whose
 // recomputations are counted: the window asks for the settings once at the start of each.
-struct WindowUnderTest
+struct WindowUnderTest : tarvenix::testing::WindowControls
 {
     tarvenix::RegionalSettings settings{',', '.'};
     int recomputations = 0;
@@ -20,12 +21,17 @@ struct WindowUnderTest
     std::unique_ptr<tarvenix::TformMenuPrincipal> window;
 
     WindowUnderTest()
-        : window(std::make_unique<tarvenix::TformMenuPrincipal>([this] {
+        : WindowUnderTest(std::make_unique<tarvenix::TformMenuPrincipal>([this] {
               ++recomputations;
               if (settingsFail)
                   throw std::runtime_error("no regional settings");
               return settings;
           }))
+    {
+    }
+
+    explicit WindowUnderTest(std::unique_ptr<tarvenix::TformMenuPrincipal> made)
+        : WindowControls(made.get()), window(std::move(made))
     {
         window->show();
         window->activateWindow();
