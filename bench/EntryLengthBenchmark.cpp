@@ -18,6 +18,7 @@
 
 #include "app/HeapTuning.h"
 #include "app/TarvenixApplication.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QClipboard>
@@ -147,13 +148,11 @@ Row run(Shape shape, qsizetype length)
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window))
         fail("the window did not become active");
-    auto *entry = window.findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
-    auto *summary = window.findChild<QLabel *>(QStringLiteral("lInfoTamano"));
-    QList<QRadioButton *> options;
-    for (const char *name : {"opBytes", "opKB", "opMB", "opGB", "opTB"})
-        options << window.findChild<QRadioButton *>(QLatin1String(name));
-    if (!entry || !summary || options.contains(nullptr))
-        fail("a control is missing");
+    const testing::WindowControls controls(&window);
+    QLineEdit *entry = controls.txtCatalogarTamano;
+    QLabel *summary = controls.lInfoTamano;
+    const QList<QRadioButton *> options = {controls.opBytes, controls.opKB, controls.opMB, controls.opGB,
+                                           controls.opTB};
     PaintCounter counter;
     entry->installEventFilter(&counter);
     entry->setFocus(Qt::OtherFocusReason);

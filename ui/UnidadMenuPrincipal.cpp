@@ -4,6 +4,7 @@
 #include "ui/AnchorLayout.h"
 #include "ui/ClientScrollArea.h"
 #include "ui/LinkLabel.h"
+#include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
 #include "ui/UnitOptionButton.h"
 
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -99,6 +101,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     connect(bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
     connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
+    new LongEntryTuning(txtCatalogarTamano);
+
     txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
@@ -118,7 +122,10 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 report += Windows1252::toUnicode(line);
                 report += QLatin1Char('\n');
             }
-            txtInfo->setPlainText(report);
+            // Setting the same text again would still lay out and repaint the report area on
+            // every keystroke; the outcome is the same either way.
+            if (txtInfo->toPlainText() != report)
+                txtInfo->setPlainText(report);
             lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
             return;
         }
@@ -127,7 +134,8 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
         outcome = invalidOutcome();
     }
     lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
-    txtInfo->clear();
+    if (!txtInfo->document()->isEmpty())
+        txtInfo->clear();
 }
 
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const

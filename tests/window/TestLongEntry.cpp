@@ -42,9 +42,9 @@ private slots:
     void hugePasteTakenBackLeavesTheEmptyState();
 
 private:
-    QLineEdit *entry() const { return w->window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano")); }
-    QPlainTextEdit *report() const { return w->window->findChild<QPlainTextEdit *>(QStringLiteral("txtInfo")); }
-    QLabel *summary() const { return w->window->findChild<QLabel *>(QStringLiteral("lInfoTamano")); }
+    QLineEdit *entry() const { return w->txtCatalogarTamano; }
+    QPlainTextEdit *report() const { return w->txtInfo; }
+    QLabel *summary() const { return w->lInfoTamano; }
     void paste(const QString &text)
     {
         QApplication::clipboard()->setText(text);
