@@ -14,7 +14,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev libx11-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libgmp-dev
     clang libclang-rt-dev
     xvfb xauth fonts-liberation
     binutils-mingw-w64-x86-64

@@ -1,6 +1,7 @@
 // Saving the report: the save dialog and the warnings driven by real key events, the files
 // checked byte for byte in a temporary folder, and the failures as they leave ReportSaver::save.
 
+#include "conversion/SizeConversion.h"
 #include "report/EFCreateError.h"
 #include "report/EWriteError.h"
 #include "report/ReportEncoder.h"
@@ -44,23 +45,8 @@ namespace {
 
 // The report of "1" in Kilobytes with the explanation, with the Spanish separators, as the
 // conversion gives it: Windows-1252 bytes, one string a line.
-const std::vector<std::string> kKilobyteReport = {
-    "1.024 Bytes son:",
-    "",
-    "1,000 Kilobytes (KB)",
-    "0,000977 Megabytes (MB)",
-    "0,000000954 Gigabytes (GB)",
-    "0,000000000931 Terabytes (TB)",
-    "",
-    "",
-    "Donde:",
-    "1 bit puede tener el valor cero \xF3 uno",
-    "1 Byte = 8 Bit",
-    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
-    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
-    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
-    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
-};
+const std::vector<std::string> kKilobyteReport =
+    tarvenix::ConvertSize("1", tarvenix::Unit::Kilobytes, true, tarvenix::RegionalSettings{',', '.'}).report;
 
 // The report area's text as the window writes it: every line followed by "\n".
 QString reportText(const std::vector<std::string> &lines)
