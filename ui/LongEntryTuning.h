@@ -31,8 +31,8 @@ class LongEntryTuning : public QObject
     Q_OBJECT
 
 public:
-    // Up to this many characters a repaint of the entry costs about a millisecond, so blinking
-    // stays far below 1 % of a core.
+    // At this length a blink's repaint costs about 2 ms, so blinking stays below 0.5 % of a
+    // core; at ten times the length it would take about 3 %.
     static constexpr int kSteadyCaretLength = 10'000;
 
     explicit LongEntryTuning(QLineEdit *entry);
