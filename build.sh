@@ -17,6 +17,7 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev libgmp-dev
     clang libclang-rt-dev
     xvfb xauth fonts-liberation
+    openbox xdotool x11-utils imagemagick python3
     binutils-mingw-w64-x86-64
 )
 BUILD_DIR=${TARVENIX_BUILD_DIR:-build}
