@@ -87,6 +87,12 @@ case "${1:-}" in
         for b in "$BUILD_DIR"/bench/bench_*; do
             if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
+        # The window's figures once more on a real X server, where painting costs what it costs
+        # on a desktop.
+        if command -v xvfb-run >/dev/null; then
+            xvfb-run -a -s "-screen 0 1280x1024x24" \
+                env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bench/bench_entry_length"
+        fi
         ;;
     fuzz)
         install_missing

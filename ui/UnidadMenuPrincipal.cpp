@@ -5,6 +5,7 @@
 #include "ui/ClientScrollArea.h"
 #include "ui/DropSizeController.h"
 #include "ui/LinkLabel.h"
+#include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
 #include "ui/UnitOptionButton.h"
 
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -103,6 +105,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // Files and folders dropped on the window put their exact size into the entry.
     new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
 
+    new LongEntryTuning(txtCatalogarTamano);
+
     txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
@@ -122,7 +126,10 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 report += Windows1252::toUnicode(line);
                 report += QLatin1Char('\n');
             }
-            txtInfo->setPlainText(report);
+            // Setting the same text again would still lay out and repaint the report area on
+            // every keystroke; the outcome is the same either way.
+            if (txtInfo->toPlainText() != report)
+                txtInfo->setPlainText(report);
             lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
             return;
         }
@@ -131,7 +138,8 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
         outcome = invalidOutcome();
     }
     lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
-    txtInfo->clear();
+    if (!txtInfo->document()->isEmpty())
+        txtInfo->clear();
 }
 
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
