@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds Tarvenix and runs it, its tests or its benchmarks.
 #
-#   ./build.sh run         build, then start the program
-#   ./build.sh test        build, run a short fuzzing pass, then every test
-#   ./build.sh bench       build, then run the benchmarks
+#   ./build.sh run         build the program, then start it
+#   ./build.sh test        build the program and every test, run a short fuzzing pass, then every test
+#   ./build.sh bench       build the benchmarks (Release, in build-bench), then run them
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
 #
-# Missing Debian packages are installed with apt-get (through sudo when not root);
-# nothing else is downloaded.
+# Each command installs the Debian packages it is missing with apt-get (through sudo when not
+# root) and downloads nothing else. The build folders are those of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -19,8 +19,6 @@ PACKAGES=(
     xvfb xauth fonts-liberation
     binutils-mingw-w64-x86-64
 )
-BUILD_DIR=${TARVENIX_BUILD_DIR:-build}
-FUZZ_BUILD_DIR=${TARVENIX_FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -40,23 +38,18 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-build_main() {
-    cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
-    cmake --build "$BUILD_DIR" --parallel "$JOBS"
-}
-
-build_fuzz() {
-    cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTARVENIX_BUILD_GUI=OFF -DTARVENIX_BUILD_TESTS=OFF -DTARVENIX_BUILD_BENCHMARKS=OFF \
-        -DTARVENIX_BUILD_FUZZERS=ON
-    cmake --build "$FUZZ_BUILD_DIR" --parallel "$JOBS"
+# Configures and builds one preset of CMakePresets.json; further arguments go to the build.
+build_preset() {
+    local preset=$1
+    shift
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" --parallel "$JOBS" "$@"
 }
 
 # Runs every fuzzer for the given number of seconds on a scratch corpus seeded from fuzz/corpus.
 run_fuzz() {
     local seconds=$1 fuzzer name corpus
-    for fuzzer in "$FUZZ_BUILD_DIR"/fuzz/fuzz_*; do
+    for fuzzer in build-fuzz/fuzz/fuzz_*; do
         [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
         name=$(basename "$fuzzer")
         corpus=$(mktemp -d)
@@ -70,26 +63,26 @@ run_fuzz() {
 case "${1:-}" in
     run)
         install_missing
-        build_main
-        exec "$BUILD_DIR/app/tarvenix"
+        build_preset default
+        exec build/app/tarvenix
         ;;
     test)
         install_missing
-        build_main -DTARVENIX_BUILD_TESTS=ON
-        build_fuzz
+        build_preset tests
+        build_preset fuzz
         run_fuzz "${TARVENIX_FUZZ_SECONDS:-30}"
-        QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300
+        ctest --preset tests
         ;;
     bench)
         install_missing
-        build_main -DTARVENIX_BUILD_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
-        for b in "$BUILD_DIR"/bench/bench_*; do
+        build_preset bench
+        for b in build-bench/bench/bench_*; do
             if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
         ;;
     fuzz)
         install_missing
-        build_fuzz
+        build_preset fuzz
         run_fuzz "${2:-600}"
         ;;
     *)

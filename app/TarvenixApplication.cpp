@@ -4,6 +4,7 @@
 #include "FailureBox.h"
 #include "SessionEndWatcher.h"
 #include "TooltipTimingStyle.h"
+#include "tarvenix/Config.h"
 
 #include <QEvent>
 #include <QIcon>

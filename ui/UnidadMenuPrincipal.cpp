@@ -4,6 +4,7 @@
 #include "ReportSaver.h"
 #include "Windows1252.h"
 #include "ui_UnidadMenuPrincipal.h"
+#include "tarvenix/Config.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>

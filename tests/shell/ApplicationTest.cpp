@@ -7,6 +7,7 @@
 #include "TooltipTimingStyle.h"
 #include "UnidadMenuPrincipal.h"
 #include "X11WindowCloser.h"
+#include "tarvenix/Config.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ void ApplicationTest::namesTheProgram()
 {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarvenix"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tarvenix"));
-    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.1.16"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(TARVENIX_VERSION));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Velmorin"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.velmorin.Tarvenix"));
 }

@@ -1,6 +1,8 @@
 // The executable's resources: the Windows version block and icon as the resource compiler
 // builds them, the icon file itself, and the Linux desktop entry and AppStream metadata.
 
+#include "tarvenix/Config.h"
+
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -275,10 +277,13 @@ void ResourcesTest::versionBlockHoldsEveryField()
     Reader fixed(root.binary);
     QCOMPARE(fixed.u32(), 0xFEEF04BDu); // signature
     QCOMPARE(fixed.u32(), 0x00010000u); // structure version
-    QCOMPARE(fixed.u32(), 0x00010000u); // file version 1.0
-    QCOMPARE(fixed.u32(), 0x00010010u); //              .1.16
-    QCOMPARE(fixed.u32(), 0x00010000u); // product version 1.0
-    QCOMPARE(fixed.u32(), 0x00010010u); //                 .1.16
+    // The file and product versions, each as major.minor and patch.tweak (1.0 and .1.16).
+    constexpr quint32 high = quint32{TARVENIX_VERSION_MAJOR} << 16 | TARVENIX_VERSION_MINOR;
+    constexpr quint32 low = quint32{TARVENIX_VERSION_PATCH} << 16 | TARVENIX_VERSION_TWEAK;
+    QCOMPARE(fixed.u32(), high);
+    QCOMPARE(fixed.u32(), low);
+    QCOMPARE(fixed.u32(), high);
+    QCOMPARE(fixed.u32(), low);
     QCOMPARE(fixed.u32(), 0x3Fu);       // flags mask
     QCOMPARE(fixed.u32(), 0u);          // flags
     QCOMPARE(fixed.u32(), 4u);          // VOS__WINDOWS32
@@ -304,7 +309,7 @@ void ResourcesTest::versionBlockHoldsEveryField()
     const QMap<QString, QString> expected = {
         {QStringLiteral("CompanyName"), QStringLiteral("Velmorin")},
         {QStringLiteral("FileDescription"), QStringLiteral("Tarvenix")},
-        {QStringLiteral("FileVersion"), QStringLiteral("1.0.1.16")},
+        {QStringLiteral("FileVersion"), QStringLiteral(TARVENIX_VERSION)},
         {QStringLiteral("InternalName"), QStringLiteral("Tarvenix")},
         {QStringLiteral("LegalCopyright"), QStringLiteral("Velmorin")},
         {QStringLiteral("LegalTrademarks"), QStringLiteral("Velmorin")},
@@ -393,7 +398,7 @@ void ResourcesTest::appStreamMetadataMatches()
     QCOMPARE(values.value(QStringLiteral("launchable")),
              QStringLiteral(TARVENIX_APP_ID ".desktop"));
     QCOMPARE(values.value(QStringLiteral("url")), QStringLiteral(TARVENIX_WEB_ADDRESS));
-    QCOMPARE(release, QStringLiteral("1.0.1.16"));
+    QCOMPARE(release, QStringLiteral(TARVENIX_VERSION));
 }
 
 QTEST_GUILESS_MAIN(ResourcesTest)

@@ -2,6 +2,7 @@
 // unit, closing, saving, the web link and the keyboard.
 
 #include "WindowUnderTest.h"
+#include "tarvenix/Config.h"
 
 #include <QCheckBox>
 #include <QClipboard>

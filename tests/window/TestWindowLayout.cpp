@@ -2,6 +2,7 @@
 // resizing does to them.
 
 #include "WindowUnderTest.h"
+#include "tarvenix/Config.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
