@@ -177,6 +177,14 @@ QByteArray standardPalette()
     return palette;
 }
 
+bool hasResourceCompiler()
+{
+    return !QStringLiteral(TARVENIX_WINDRES).isEmpty();
+}
+
+constexpr char kNoResourceCompiler[] =
+    "x86_64-w64-mingw32-windres is not installed (binutils-mingw-w64-x86-64)";
+
 QString readTextFile(const QString &path)
 {
     QFile file(path);
@@ -202,12 +210,13 @@ private:
     QList<Resource> resources_;
 };
 
-// Compiles the version block with its icon, as the Windows build does.
+// Compiles the version block with its icon, as the Windows build does, where the resource
+// compiler is installed; the checks of the files themselves run without it.
 void ResourcesTest::initTestCase()
 {
+    if (!hasResourceCompiler())
+        return;
     const QString windres = QStringLiteral(TARVENIX_WINDRES);
-    if (windres.isEmpty())
-        QSKIP("x86_64-w64-mingw32-windres is not installed (binutils-mingw-w64-x86-64)");
     QVERIFY(dir_.isValid());
     const QString res = dir_.filePath(QStringLiteral("Tarvenix.res"));
     // The resource compiler needs a C preprocessor; the host's compiler serves.
@@ -264,6 +273,8 @@ void ResourcesTest::iconIs32x32With16ColoursAndMask()
 
 void ResourcesTest::versionBlockHoldsEveryField()
 {
+    if (!hasResourceCompiler())
+        QSKIP(kNoResourceCompiler);
     const Resource *version = find(resources_, QStringLiteral("#%1").arg(kTypeVersion));
     QVERIFY(version != nullptr);
     QCOMPARE(version->name, QStringLiteral("#1"));
@@ -329,6 +340,8 @@ void ResourcesTest::versionBlockHoldsEveryField()
 
 void ResourcesTest::iconIsCompiledInAsMAINICON()
 {
+    if (!hasResourceCompiler())
+        QSKIP(kNoResourceCompiler);
     const Resource *group = find(resources_, QStringLiteral("#%1").arg(kTypeGroupIcon));
     QVERIFY(group != nullptr);
     QCOMPARE(group->name, QStringLiteral("MAINICON"));
