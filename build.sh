@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarvenix and runs it, its tests or its benchmarks.
 #
-#   ./build.sh run         build the program, then start it
+#   ./build.sh run         build the program alone, then start it
 #   ./build.sh test        build the program and every test, run a short fuzzing pass, then every test
 #   ./build.sh bench       build the benchmarks (Release, in build-bench), then run them
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
@@ -11,19 +11,27 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-PACKAGES=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev libx11-dev
-    libgtest-dev libbenchmark-dev
-    clang libclang-rt-dev
-    xvfb xauth fonts-liberation
+# What building and running the program needs; every other command adds its own. The fuzzer
+# needs no Qt.
+TOOL_PACKAGES=(build-essential cmake ninja-build)
+RUN_PACKAGES=(
+    "${TOOL_PACKAGES[@]}" pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
+    fonts-liberation
+)
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+TEST_PACKAGES=(
+    libgtest-dev libx11-dev
+    "${FUZZ_PACKAGES[@]}"
+    xvfb xauth
     binutils-mingw-w64-x86-64
 )
+BENCH_PACKAGES=(libbenchmark-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
     local missing=() p
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' \
             || missing+=("$p")
     done
@@ -62,26 +70,26 @@ run_fuzz() {
 
 case "${1:-}" in
     run)
-        install_missing
+        install_missing "${RUN_PACKAGES[@]}"
         build_preset default
         exec build/app/tarvenix
         ;;
     test)
-        install_missing
+        install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         build_preset tests
         build_preset fuzz
         run_fuzz "${TARVENIX_FUZZ_SECONDS:-30}"
         ctest --preset tests
         ;;
     bench)
-        install_missing
+        install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
         build_preset bench
         for b in build-bench/bench/bench_*; do
             if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
         ;;
     fuzz)
-        install_missing
+        install_missing "${TOOL_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
         build_preset fuzz
         run_fuzz "${2:-600}"
         ;;
