@@ -5,6 +5,8 @@
 #   ./build.sh test        build the program and every test, run a short fuzzing pass, then every test
 #   ./build.sh bench       build the benchmarks (Release, in build-bench), then run them
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
+#   ./build.sh windows     build the core and its tests for Windows, run them under Wine and
+#                          compare a table of conversions with the native build's
 #
 # Each command installs the Debian packages it is missing with apt-get (through sudo when not
 # root) and downloads nothing else. The build folders are those of CMakePresets.json.
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # What building and running the program needs; every other command adds its own. The fuzzer
-# needs no Qt.
+# and the Windows build need no Qt.
 TOOL_PACKAGES=(build-essential cmake ninja-build)
 RUN_PACKAGES=(
     "${TOOL_PACKAGES[@]}" pkg-config
@@ -27,6 +29,7 @@ TEST_PACKAGES=(
     binutils-mingw-w64-x86-64
 )
 BENCH_PACKAGES=(libbenchmark-dev)
+WINDOWS_PACKAGES=(libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -93,8 +96,15 @@ case "${1:-}" in
         build_preset fuzz
         run_fuzz "${2:-600}"
         ;;
+    windows)
+        install_missing "${TOOL_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+        # The native half of the comparison, then the Windows build of the core and its tests.
+        build_preset core --target convert_table
+        build_preset windows
+        ctest --preset windows
+        ;;
     *)
-        sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac
