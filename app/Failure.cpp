@@ -1,9 +1,11 @@
-#include "Failure.h"
+#include "app/Failure.h"
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
+
+namespace tarvenix {
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -54,3 +56,5 @@ Failure Failure::from(std::exception_ptr exception)
 #endif
     }
 }
+
+} // namespace tarvenix

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace tarvenix {
+
 // What the failure boxes show of a caught exception: its kind, the name of its class without
 // namespaces ("EFCreateError" for tarvenix::EFCreateError), and its message, what() read as
 // UTF-8. An exception that is no std::exception has the name of its type as kind and an empty
@@ -19,3 +21,5 @@ struct Failure
     // Call from inside a catch block, or with any non-null exception pointer.
     static Failure from(std::exception_ptr exception);
 };
+
+} // namespace tarvenix

@@ -1,6 +1,6 @@
-#include "FailureBox.h"
+#include "app/FailureBox.h"
 
-#include "Windows1252.h"
+#include "report/Windows1252.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <optional>
+
+namespace tarvenix {
 
 QString FailureBox::withFullStop(const QString &message)
 {
@@ -46,3 +48,5 @@ void FailureBox::show(const QString &message, QWidget *origin)
             focus->setFocus(Qt::OtherFocusReason);
     }
 }
+
+} // namespace tarvenix

@@ -1,8 +1,10 @@
-#include "GraphicalDesktop.h"
+#include "app/GraphicalDesktop.h"
 
 #include <QtGlobal>
 
 #include <cstdio>
+
+namespace tarvenix {
 
 bool GraphicalDesktop::isAvailable()
 {
@@ -30,3 +32,5 @@ int GraphicalDesktop::reportMissing()
     std::fprintf(stderr, "%s\n", missingMessage().toUtf8().constData());
     return 1;
 }
+
+} // namespace tarvenix

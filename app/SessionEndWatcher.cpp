@@ -1,4 +1,4 @@
-#include "SessionEndWatcher.h"
+#include "app/SessionEndWatcher.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -7,7 +7,11 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
+namespace tarvenix {
+
+#if defined(Q_OS_UNIX)
 namespace {
 
 int g_signalSockets[2] = {-1, -1};
@@ -61,3 +65,5 @@ void SessionEndWatcher::endSession()
 #endif
     QCoreApplication::exit(0);
 }
+
+} // namespace tarvenix

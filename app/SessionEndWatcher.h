@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace tarvenix {
+
 // Ends the event loop with exit code 0 when the desktop session ends. On Unix the session's
 // end reaches a program as SIGTERM (from the session manager or the system's log-out), and by
 // default that signal kills the process at once; here it ends the loop the ordinary way
@@ -25,3 +27,5 @@ private:
 
     QSocketNotifier *notifier_ = nullptr;
 };
+
+} // namespace tarvenix

@@ -1,12 +1,14 @@
-#include "StartupFailureBox.h"
+#include "app/StartupFailureBox.h"
 
-#include "Failure.h"
+#include "app/Failure.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include <exception>
+
+namespace tarvenix {
 
 int StartupFailureBox::guard(const std::function<int()> &startUp)
 {
@@ -35,3 +37,5 @@ void StartupFailureBox::show(const Failure &failure)
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
+
+} // namespace tarvenix

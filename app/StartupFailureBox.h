@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace tarvenix {
+
 struct Failure;
 
 // The last resort for a failure that escapes outside the event loop, for instance while the
@@ -18,16 +20,18 @@ struct Failure;
 // shown as 00000000. Example, with the executable "tarvenix":
 //
 //   Excepción EFCreateError en el módulo tarvenix en 00000000. \nCannot create file /x/a.txt.
-class StartupFailureBox
-{
-public:
-    // Runs `startUp` (which creates the main window and runs the event loop) and returns its
-    // result. If it throws, shows the box and returns 1 when the box is dismissed.
-    static int guard(const std::function<int()> &startUp);
+namespace StartupFailureBox {
 
-    // The box's text for `failure` raised in the module `moduleFileName`.
-    static QString text(const Failure &failure, const QString &moduleFileName);
+// Runs `startUp` (which creates the main window and runs the event loop) and returns its
+// result. If it throws, shows the box and returns 1 when the box is dismissed.
+int guard(const std::function<int()> &startUp);
 
-    // Shows the box for `failure` and returns when it is dismissed.
-    static void show(const Failure &failure);
-};
+// The box's text for `failure` raised in the module `moduleFileName`.
+QString text(const Failure &failure, const QString &moduleFileName);
+
+// Shows the box for `failure` and returns when it is dismissed.
+void show(const Failure &failure);
+
+} // namespace StartupFailureBox
+
+} // namespace tarvenix

@@ -1,9 +1,9 @@
-#include "TarvenixApplication.h"
+#include "app/TarvenixApplication.h"
 
-#include "Failure.h"
-#include "FailureBox.h"
-#include "SessionEndWatcher.h"
-#include "TooltipTimingStyle.h"
+#include "app/Failure.h"
+#include "app/FailureBox.h"
+#include "app/SessionEndWatcher.h"
+#include "app/TooltipTimingStyle.h"
 #include "tarvenix/Config.h"
 
 #include <QEvent>
@@ -22,6 +22,8 @@ static void registerResources()
 {
     Q_INIT_RESOURCE(tarvenix);
 }
+
+namespace tarvenix {
 
 TarvenixApplication::TarvenixApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -55,7 +57,7 @@ TarvenixApplication::~TarvenixApplication() = default;
 
 std::function<tarvenix::RegionalSettings()> TarvenixApplication::regionalSettingsSource() const
 {
-    return [this] { return regionalSettings_.current(); };
+    return [this] { return regionalSettingsReader_.current(); };
 }
 
 bool TarvenixApplication::notify(QObject *receiver, QEvent *event)
@@ -73,6 +75,8 @@ bool TarvenixApplication::notify(QObject *receiver, QEvent *event)
 bool TarvenixApplication::event(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
-        regionalSettings_.refresh();
+        regionalSettingsReader_.refresh();
     return QApplication::event(event);
 }
+
+} // namespace tarvenix

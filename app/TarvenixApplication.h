@@ -1,10 +1,12 @@
 #pragma once
 
-#include "RegionalNumberSettings.h"
+#include "app/RegionalSettingsReader.h"
 
 #include <QApplication>
 
 #include <functional>
+
+namespace tarvenix {
 
 // The application object: one per process, created first by main(). It
 //   - names the program: title and display name "Tarvenix", version, organisation "Velmorin",
@@ -39,5 +41,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    RegionalNumberSettings regionalSettings_;
+    RegionalSettingsReader regionalSettingsReader_;
 };
+
+} // namespace tarvenix

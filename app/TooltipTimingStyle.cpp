@@ -1,4 +1,6 @@
-#include "TooltipTimingStyle.h"
+#include "app/TooltipTimingStyle.h"
+
+namespace tarvenix {
 
 TooltipTimingStyle::TooltipTimingStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
 
@@ -9,3 +11,5 @@ int TooltipTimingStyle::styleHint(StyleHint hint, const QStyleOption *option,
         return kWakeUpDelayMs;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+} // namespace tarvenix

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace tarvenix {
+
 // The style named `baseStyleKey` (the one Qt chose for the platform, or the user's choice) with
 // the program's tooltip timing: a tooltip appears after the pointer has rested 500 ms over its
 // control (Qt's own default is 700 ms). How long it stays is set by each control
@@ -20,3 +22,5 @@ public:
                   const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
 };
+
+} // namespace tarvenix

@@ -1,16 +1,16 @@
-#include "GraphicalDesktop.h"
-#include "StartupFailureBox.h"
-#include "TarvenixApplication.h"
-#include "UnidadMenuPrincipal.h"
+#include "app/GraphicalDesktop.h"
+#include "app/StartupFailureBox.h"
+#include "app/TarvenixApplication.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 int main(int argc, char *argv[])
 {
-    if (!GraphicalDesktop::isAvailable())
-        return GraphicalDesktop::reportMissing();
+    if (!tarvenix::GraphicalDesktop::isAvailable())
+        return tarvenix::GraphicalDesktop::reportMissing();
 
-    TarvenixApplication app(argc, argv);
-    return StartupFailureBox::guard([&app] {
-        TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource());
+    tarvenix::TarvenixApplication app(argc, argv);
+    return tarvenix::StartupFailureBox::guard([&app] {
+        tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource());
         formMenuPrincipal.show();
         return app.exec();
     });

@@ -3,7 +3,8 @@
 //
 //   build/bench/bench_window
 
-#include "UnidadMenuPrincipal.h"
+#include "tests/support/WindowControls.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+using namespace tarvenix;
 
 namespace {
 
@@ -36,23 +39,23 @@ QString longEntry(QChar last)
 void entryChange(benchmark::State &state, const QString &first, const QString &second)
 {
     const auto window = makeWindow();
-    QLineEdit *entry = window->txtCatalogarTamano;
+    QLineEdit *entry = tarvenix::testing::WindowControls(window.get()).txtCatalogarTamano;
     bool flip = false;
     for (auto _ : state) {
         entry->setText(flip ? first : second);
         flip = !flip;
     }
-    benchmark::DoNotOptimize(window->lInfoTamano);
+    benchmark::DoNotOptimize(tarvenix::testing::WindowControls(window.get()).lInfoTamano);
 }
 
 // The recomputation alone, on the entry's current text.
 void recompute(benchmark::State &state, const QString &text)
 {
     const auto window = makeWindow();
-    window->txtCatalogarTamano->setText(text);
+    tarvenix::testing::WindowControls(window.get()).txtCatalogarTamano->setText(text);
     for (auto _ : state)
         window->txtCatalogarTamanoChange();
-    benchmark::DoNotOptimize(window->lInfoTamano);
+    benchmark::DoNotOptimize(tarvenix::testing::WindowControls(window.get()).lInfoTamano);
 }
 
 } // namespace

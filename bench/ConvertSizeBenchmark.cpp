@@ -4,8 +4,8 @@
 //
 // "allocs" is the number of heap allocations per call (AllocationCounter).
 
-#include "AllocationCounter.h"
-#include "SizeConversion.h"
+#include "bench/AllocationCounter.h"
+#include "conversion/SizeConversion.h"
 
 #include <benchmark/benchmark.h>
 

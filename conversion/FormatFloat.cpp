@@ -1,4 +1,4 @@
-#include "FormatFloat.h"
+#include "conversion/FormatFloat.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
-#include "FormatFloat.h"
-#include "StrToFloat.h"
+#include "conversion/FormatFloat.h"
+#include "conversion/StrToFloat.h"
 
 #include <array>
 #include <cmath>
@@ -61,12 +61,12 @@ std::string numberText(double value, int decimals, std::string_view suffix, Regi
     return text;
 }
 
+} // namespace
+
 ConversionOutcome invalidOutcome()
 {
     return {false, {}, std::string(invalidSummary)};
 }
-
-} // namespace
 
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings)
 {

@@ -48,4 +48,10 @@ struct ConversionOutcome { bool valid = false; std::vector<std::string> report; 
 // and the summary "1.024,00 KB"; "2e296" in Terabytes is invalid.
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings);
 
+// The outcome for an entry that is no valid number: not valid, an empty report and the summary
+// "Introduzca un número válido" (Windows-1252, "ú" is 0xFA). ConvertSize returns exactly this
+// for every invalid entry; a caller that cannot even pass the entry on (it holds a character
+// without a Windows-1252 byte) shows the same.
+ConversionOutcome invalidOutcome();
+
 } // namespace tarvenix

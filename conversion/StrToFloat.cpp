@@ -1,4 +1,4 @@
-#include "StrToFloat.h"
+#include "conversion/StrToFloat.h"
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,7 @@
 // Input: byte 0 picks the unit (low bits) and the explanation (bit 7), bytes 1 and 2 are the
 // decimal and thousands separators, the rest is the entry text. Shorter inputs use defaults.
 
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
 #include <array>
 #include <cfenv>

@@ -1,8 +1,12 @@
-#include "AnchorLayout.h"
+#include "ui/AnchorLayout.h"
 
+#include <QScrollArea>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
+
+namespace tarvenix {
 
 AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
 {
@@ -20,23 +24,95 @@ AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
     return anchors;
 }
 
-AnchorLayout::AnchorLayout(QSize referenceClientSize)
-    : reference_(referenceClientSize)
+AnchorLayout::AnchorLayout(QSize referenceSize, QWidget *parent)
+    : QLayout(parent), reference_(referenceSize)
 {
+    setContentsMargins(0, 0, 0, 0);
 }
 
-void AnchorLayout::add(QWidget *control, Anchors anchors)
+AnchorLayout::~AnchorLayout()
 {
-    entries_.append({control, anchors, control->geometry()});
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
 }
 
-void AnchorLayout::place(QSize clientSize) const
+void AnchorLayout::addAnchoredWidget(QWidget *widget, Anchors anchors)
 {
-    const int dx = clientSize.width() - reference_.width();
-    const int dy = clientSize.height() - reference_.height();
+    const QRect stored = widget->geometry();
+    addChildWidget(widget);
+    entries_.append({new QWidgetItem(widget), anchors, stored});
+    invalidate();
+}
+
+void AnchorLayout::addItem(QLayoutItem *item)
+{
+    entries_.append({item, Anchors{}, item->geometry()});
+    invalidate();
+}
+
+int AnchorLayout::count() const
+{
+    return static_cast<int>(entries_.size());
+}
+
+QLayoutItem *AnchorLayout::itemAt(int index) const
+{
+    return index >= 0 && index < entries_.size() ? entries_.at(index).item : nullptr;
+}
+
+QLayoutItem *AnchorLayout::takeAt(int index)
+{
+    if (index < 0 || index >= entries_.size())
+        return nullptr;
+    QLayoutItem *item = entries_.takeAt(index).item;
+    invalidate();
+    return item;
+}
+
+Qt::Orientations AnchorLayout::expandingDirections() const
+{
+    return Qt::Horizontal | Qt::Vertical;
+}
+
+QSize AnchorLayout::sizeHint() const
+{
+    return reference_.expandedTo(minimumSize());
+}
+
+QSize AnchorLayout::minimumSize() const
+{
+    QSize range(0, 0);
+    for (const Entry &entry : entries_) {
+        if (entry.item->isEmpty()) // a hidden widget
+            continue;
+        const QRect geometry = entry.item->widget() ? entry.item->widget()->geometry() : entry.item->geometry();
+        if (entry.anchors.left && !entry.anchors.right)
+            range.setWidth(std::max(range.width(), geometry.x() + geometry.width()));
+        if (entry.anchors.top && !entry.anchors.bottom)
+            range.setHeight(std::max(range.height(), geometry.y() + geometry.height()));
+    }
+    return range;
+}
+
+QSize AnchorLayout::visibleSize(const QRect &rect) const
+{
+    const QWidget *parent = parentWidget();
+    const QWidget *viewport = parent ? parent->parentWidget() : nullptr;
+    const auto *scrollArea = viewport ? qobject_cast<const QScrollArea *>(viewport->parentWidget()) : nullptr;
+    if (scrollArea && scrollArea->widget() == parent)
+        return viewport->size();
+    return rect.size();
+}
+
+void AnchorLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    const QSize visible = visibleSize(rect);
+    const int dx = visible.width() - reference_.width();
+    const int dy = visible.height() - reference_.height();
     for (const Entry &entry : entries_) {
         const Anchors &a = entry.anchors;
-        if (!entry.control || ((a.left && !a.right) && (a.top && !a.bottom)))
+        if (a.left && !a.right && a.top && !a.bottom)
             continue;
         QRect geometry = entry.stored;
         if (a.right) {
@@ -51,21 +127,13 @@ void AnchorLayout::place(QSize clientSize) const
             else
                 geometry.moveTop(entry.stored.top() + dy);
         }
-        entry.control->setGeometry(geometry);
+        // Through the widget itself: a QWidgetItem would bend the rectangle to the widget's
+        // size hints and alignment, and the anchors must hold exactly.
+        if (QWidget *widget = entry.item->widget())
+            widget->setGeometry(geometry);
+        else
+            entry.item->setGeometry(geometry);
     }
 }
 
-QSize AnchorLayout::scrollRange() const
-{
-    QSize range(0, 0);
-    for (const Entry &entry : entries_) {
-        if (!entry.control || entry.control->isHidden())
-            continue;
-        const QRect geometry = entry.control->geometry();
-        if (entry.anchors.left && !entry.anchors.right)
-            range.setWidth(std::max(range.width(), geometry.x() + geometry.width()));
-        if (entry.anchors.top && !entry.anchors.bottom)
-            range.setHeight(std::max(range.height(), geometry.y() + geometry.height()));
-    }
-    return range;
-}
+} // namespace tarvenix

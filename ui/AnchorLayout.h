@@ -1,33 +1,43 @@
 #pragma once
 
+#include <QLayout>
 #include <QList>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QWidget>
 
-// Keeps a parent's controls at fixed distances from the edges of the parent's client area they
-// are anchored to, as the client area changes size.
+namespace tarvenix {
+
+// A layout that keeps each widget at fixed distances from the edges of its parent it is
+// anchored to, as the parent changes size. Qt calls it on every resize of the parent.
 //
-// Each control is added with its anchors and its geometry as laid out for the reference client
-// size. place(clientSize) then sets, from that stored geometry and the difference
-// d = clientSize - reference:
+// Each widget is added with its anchors; its geometry at that moment is taken as laid out for
+// the reference size. setGeometry(rect) then sets, from that stored geometry and the difference
+// d = visible size - reference:
 //   anchored left and right:  width  = stored width + d.width
 //   anchored right only:      left   = stored left + d.width
 //   anchored top and bottom:  height = stored height + d.height
 //   anchored bottom only:     top    = stored top + d.height
-// A control anchored left and top only is never touched, so it may move or size itself.
-// Widths and heights never go below 0.
+// A widget anchored left and top only is never touched, so it may move or size itself; call
+// invalidate() afterwards, since the minimum size depends on it. Widths and heights never go
+// below 0.
 //
-// scrollRange() is the area the client must show for nothing fixed to be cut off: the largest
-// right edge of the visible controls anchored left but not right, and the largest bottom edge of
-// the visible controls anchored top but not bottom, taken from their current geometry.
+// The visible size is rect.size(), except on the widget of a QScrollArea: there it is the size
+// of the scroll area's viewport, the part the user sees, so the anchors follow the visible
+// client and not the scrolled range (ClientScrollArea lays the widget out again whenever its
+// viewport changes size).
 //
-// Example: with the reference 467 x 368, a control stored at (8, 104, 450, 227) and anchored on
-// all four sides is placed at (8, 104, 550, 277) for the client size 567 x 418.
-class AnchorLayout
+// minimumSize() is the area the parent must show for nothing fixed to be cut off: the largest
+// right edge of the visible widgets anchored left but not right, and the largest bottom edge of
+// the visible widgets anchored top but not bottom, taken from their current geometry. Inside a
+// resizable QScrollArea, the scroll bars appear exactly while the viewport is smaller than that.
+//
+// Example: with the reference 467 x 368, a widget stored at (8, 104, 450, 227) and anchored on
+// all four sides is placed at (8, 104, 550, 277) when the parent becomes 567 x 418.
+class AnchorLayout : public QLayout
 {
+    Q_OBJECT
+
 public:
     struct Anchors
     {
@@ -40,16 +50,27 @@ public:
     // "left,top,right" and the like; an empty or missing text means left and top.
     static Anchors parse(const QString &text);
 
-    explicit AnchorLayout(QSize referenceClientSize);
+    explicit AnchorLayout(QSize referenceSize, QWidget *parent = nullptr);
+    ~AnchorLayout() override;
 
-    void add(QWidget *control, Anchors anchors);
-    void place(QSize clientSize) const;
-    QSize scrollRange() const;
+    void addAnchoredWidget(QWidget *widget, Anchors anchors);
+
+    // An item added without anchors is anchored left and top.
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &rect) override;
 
 private:
+    QSize visibleSize(const QRect &rect) const;
+
     struct Entry
     {
-        QPointer<QWidget> control;
+        QLayoutItem *item = nullptr;
         Anchors anchors;
         QRect stored;
     };
@@ -57,3 +78,5 @@ private:
     QSize reference_;
     QList<Entry> entries_;
 };
+
+} // namespace tarvenix

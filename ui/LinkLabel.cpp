@@ -1,6 +1,8 @@
-#include "LinkLabel.h"
+#include "ui/LinkLabel.h"
 
 #include <QMouseEvent>
+
+namespace tarvenix {
 
 LinkLabel::LinkLabel(QWidget *parent)
     : QLabel(parent)
@@ -30,3 +32,5 @@ void LinkLabel::mouseDoubleClickEvent(QMouseEvent *event)
     // QWidget's default would treat the second press as a new press, and so as a second click.
     event->accept();
 }
+
+} // namespace tarvenix

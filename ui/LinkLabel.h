@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace tarvenix {
+
 // A label that reports clicks: clicked() is emitted when the left mouse button is pressed over
 // the label and released over it. A press released outside the label emits nothing, and a
 // double-click emits once (for its first click): the second press of a double-click starts no
@@ -24,3 +26,5 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+} // namespace tarvenix

@@ -1,7 +1,7 @@
-#include "ReportSaver.h"
+#include "ui/ReportSaver.h"
 
-#include "ReportEncoder.h"
-#include "ReportFileWriter.h"
+#include "report/ReportEncoder.h"
+#include "report/ReportFileWriter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,6 +18,8 @@
 #include <string>
 #include <utility>
 #include <variant>
+
+namespace tarvenix {
 
 namespace {
 
@@ -112,7 +114,7 @@ void prepareDialog(QFileDialog *dialog)
 
 } // namespace
 
-void ReportSaver::save(QWidget *window, QFileDialog *dialog, const QPlainTextEdit *report)
+void ReportSaver::save(QWidget *window, const std::function<QFileDialog *()> &dialogSource, const QPlainTextEdit *report)
 {
     // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
     const QString text = report->document()->toRawText();
@@ -126,6 +128,7 @@ void ReportSaver::save(QWidget *window, QFileDialog *dialog, const QPlainTextEdi
         return;
     }
 
+    QFileDialog *dialog = dialogSource();
     prepareDialog(dialog);
     // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
     // leave its floating-point settings or raised flags behind for the next conversion.
@@ -145,3 +148,5 @@ void ReportSaver::save(QWidget *window, QFileDialog *dialog, const QPlainTextEdi
 
     ReportFileWriter::write(files.first(), std::get<std::string>(encoded));
 }
+
+} // namespace tarvenix

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 class QFileDialog;
 class QPlainTextEdit;
 class QWidget;
+
+namespace tarvenix {
 
 // What the save button does: write the text of the report area to a file that the user picks,
 // or tell the user why there is nothing to write.
@@ -13,7 +17,8 @@ class QWidget;
 // 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
 //    shows the warning box "Aviso" naming the character, its code and its line and column, and
 //    nothing else happens: the file is never written with a character changed or left out.
-// 3. Otherwise `dialog` is set up and shown modally: title "Guardar resultado en fichero...",
+// 3. Otherwise the dialog that `dialog()` gives (asked for only now, so it can be made on first
+//    use) is set up and shown modally: title "Guardar resultado en fichero...",
 //    proposed name "Resultado conversión", the types "Fichero de texto (*.txt)" and "Todos los
 //    ficheros (*.*)" with the one selected at the last confirmed save (the first until then), no
 //    question before overwriting. Its default suffix ("txt", set by its owner) is added to a
@@ -29,8 +34,10 @@ class QWidget;
 //
 //   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
 //     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
-class ReportSaver
-{
-public:
-    static void save(QWidget *window, QFileDialog *dialog, const QPlainTextEdit *report);
-};
+namespace ReportSaver {
+
+void save(QWidget *window, const std::function<QFileDialog *()> &dialog, const QPlainTextEdit *report);
+
+} // namespace ReportSaver
+
+} // namespace tarvenix

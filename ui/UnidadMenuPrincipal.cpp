@@ -1,23 +1,29 @@
-#include "UnidadMenuPrincipal.h"
+#include "ui/UnidadMenuPrincipal.h"
 
-#include "AnchorLayout.h"
-#include "ReportSaver.h"
-#include "Windows1252.h"
-#include "ui_UnidadMenuPrincipal.h"
+#include "report/Windows1252.h"
+#include "ui/AnchorLayout.h"
+#include "ui/ClientScrollArea.h"
+#include "ui/LinkLabel.h"
+#include "ui/ReportSaver.h"
+#include "ui/UnitOptionButton.h"
 #include "tarvenix/Config.h"
 
+#include <QButtonGroup>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QScrollBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+
+namespace tarvenix {
 
 namespace {
 
@@ -25,8 +31,6 @@ namespace {
 // size (frame included) that the centring rule works with.
 constexpr QSize referenceClientSize(467, 368);
 constexpr QSize referenceOuterSize(475, 402);
-
-const QString invalidNumberText = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
 
 // The window font: "MS Sans Serif" at 11 px where it exists; elsewhere a narrow sans-serif face
 // of the same pixel height, since the regular-width faces (Arial's metrics) do not fit the
@@ -45,36 +49,27 @@ QFont windowFont()
 
 TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, QWidget *parent)
     : QWidget(parent),
-      regionalSettings_(std::move(regionalSettings)),
-      ui_(std::make_unique<Ui::TformMenuPrincipal>()),
-      anchorLayout_(std::make_unique<AnchorLayout>(referenceClientSize))
+      regionalSettings_(std::move(regionalSettings))
 {
     setFont(windowFont());
-    ui_->setupUi(this);
+    setupUi(this);
 
-    txtInfo = ui_->txtInfo;
-    GroupBox1 = ui_->GroupBox1;
-    opBytes = ui_->opBytes;
-    opKB = ui_->opKB;
-    opMB = ui_->opMB;
-    opGB = ui_->opGB;
-    opTB = ui_->opTB;
-    txtCatalogarTamano = ui_->txtCatalogarTamano;
-    lInfoTipoExt = ui_->lInfoTipoExt;
-    lInfoTamano = ui_->lInfoTamano;
-    dlGuardar = ui_->dlGuardar;
-    bGuardar = ui_->bGuardar;
-    bCerrar = ui_->bCerrar;
-    LWEB = ui_->LWEB;
-    opInfoConversion = ui_->opInfoConversion;
-    clientScrollArea_ = ui_->clientScrollArea;
-    clientArea_ = ui_->clientArea;
+    // The scrolled client area fills the window; it sets no minimum size of its own, so the
+    // window can be made as small as the user likes and scrolls instead.
+    auto *windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    windowLayout->addWidget(clientScrollArea);
 
     // The link keeps its own font: a later change of the window's font does not reach it.
     LWEB->setFont(windowFont());
     LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
     fitToText(LWEB);
     fitToText(lInfoTipoExt);
+
+    anchorLayout_ = new AnchorLayout(referenceClientSize, clientArea);
+    for (QWidget *control : clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
 
     // Hidden while the entry box is not focused; Qt already deselects when the focus moves
     // within the window, and this covers the window losing the activation.
@@ -88,17 +83,22 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     bGuardar->setShortcut(QKeySequence());
     bCerrar->setShortcut(QKeySequence());
 
-    clientScrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
-    clientScrollArea_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-    clientScrollArea_->installEventFilter(this);
-    clientScrollArea_->viewport()->installEventFilter(this);
-
-    for (QWidget *control : clientArea_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        anchorLayout_->add(control, AnchorLayout::parse(control->property("anchors").toString()));
-
     for (QWidget *control : std::initializer_list<QWidget *>{opBytes, opKB, opMB, opGB, opTB, txtCatalogarTamano,
                                                             txtInfo, bGuardar, bCerrar, opInfoConversion})
         control->installEventFilter(this);
+
+    // Bound only now, with every stored state applied, so that no handler runs while the window
+    // is being made.
+    unitGroup_ = new QButtonGroup(this);
+    for (const UnitOption &unitOption : unitOptions()) {
+        unitGroup_->addButton(unitOption.option, static_cast<int>(unitOption.unit));
+        connect(static_cast<UnitOptionButton *>(unitOption.option), &UnitOptionButton::becameChecked, this,
+                &TformMenuPrincipal::opBytesClick);
+    }
+    connect(txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
+    connect(bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
+    connect(bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
+    connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
     txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
@@ -107,42 +107,46 @@ TformMenuPrincipal::~TformMenuPrincipal() = default;
 
 void TformMenuPrincipal::txtCatalogarTamanoChange()
 {
+    ConversionOutcome outcome = invalidOutcome();
     try {
-        const tarvenix::RegionalSettings settings = regionalSettings_();
-        const std::optional<std::string> entry = Windows1252::fromUnicode(txtCatalogarTamano->text());
-        if (entry) {
-            const tarvenix::ConversionOutcome outcome =
-                tarvenix::ConvertSize(*entry, checkedUnit(), opInfoConversion->isChecked(), settings);
-            if (outcome.valid) {
-                QString report;
-                for (const std::string &line : outcome.report) {
-                    report += Windows1252::toUnicode(line);
-                    report += QLatin1Char('\n');
-                }
-                txtInfo->setPlainText(report);
-                lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
-                return;
+        const RegionalSettings settings = regionalSettings_();
+        // A character without a Windows-1252 byte can never be part of a number.
+        if (const std::optional<std::string> entry = Windows1252::fromUnicode(txtCatalogarTamano->text()))
+            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), opInfoConversion->isChecked(), settings);
+        if (outcome.valid) {
+            QString report;
+            for (const std::string &line : outcome.report) {
+                report += Windows1252::toUnicode(line);
+                report += QLatin1Char('\n');
             }
+            txtInfo->setPlainText(report);
+            lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
+            return;
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
+        outcome = invalidOutcome();
     }
-    lInfoTamano->setText(invalidNumberText);
+    lInfoTamano->setText(Windows1252::toUnicode(outcome.summary));
     txtInfo->clear();
+}
+
+std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
+{
+    return {{
+        {opBytes, Unit::Bytes, u"Introduzca los Bytes para calcular"},
+        {opKB, Unit::Kilobytes, u"Introduzca los Kilobytes para calcular"},
+        {opMB, Unit::Megabytes, u"Introduzca los Megabytes para calcular"},
+        {opGB, Unit::Gigabytes, u"Introduzca los Gigabytes para calcular"},
+        {opTB, Unit::Terabytes, u"Introduzca los Terabytes para calcular"},
+    }};
 }
 
 void TformMenuPrincipal::opBytesClick()
 {
-    static const std::pair<QRadioButton *TformMenuPrincipal::*, const char16_t *> prompts[] = {
-        {&TformMenuPrincipal::opBytes, u"Introduzca los Bytes para calcular"},
-        {&TformMenuPrincipal::opKB, u"Introduzca los Kilobytes para calcular"},
-        {&TformMenuPrincipal::opMB, u"Introduzca los Megabytes para calcular"},
-        {&TformMenuPrincipal::opGB, u"Introduzca los Gigabytes para calcular"},
-        {&TformMenuPrincipal::opTB, u"Introduzca los Terabytes para calcular"},
-    };
-    for (const auto &[option, prompt] : prompts) {
-        if ((this->*option)->isChecked()) {
-            lInfoTipoExt->setText(QString::fromUtf16(prompt));
+    for (const UnitOption &unitOption : unitOptions()) {
+        if (unitOption.option->isChecked()) {
+            lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
             fitToText(lInfoTipoExt);
         }
     }
@@ -151,7 +155,7 @@ void TformMenuPrincipal::opBytesClick()
 
 void TformMenuPrincipal::bGuardarClick()
 {
-    ReportSaver::save(this, dlGuardar, txtInfo);
+    ReportSaver::save(this, [this] { return saveDialog(); }, txtInfo);
 }
 
 void TformMenuPrincipal::bCerrarClick()
@@ -167,14 +171,8 @@ void TformMenuPrincipal::LWEBClick()
 
 bool TformMenuPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        // Keys the controls leave alone would scroll the client area; only the mouse scrolls it.
-        if (watched == clientScrollArea_)
-            return true;
+    if (event->type() == QEvent::KeyPress)
         return handleKey(watched, static_cast<QKeyEvent *>(event));
-    }
-    if (event->type() == QEvent::Resize && watched == clientScrollArea_->viewport())
-        layOutClientArea();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -211,12 +209,6 @@ bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
     }
 }
 
-void TformMenuPrincipal::resizeEvent(QResizeEvent *event)
-{
-    clientScrollArea_->setGeometry(rect());
-    QWidget::resizeEvent(event);
-}
-
 void TformMenuPrincipal::showEvent(QShowEvent *event)
 {
     if (!shownOnce_) {
@@ -230,13 +222,6 @@ void TformMenuPrincipal::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void TformMenuPrincipal::layOutClientArea()
-{
-    const QSize client = clientScrollArea_->viewport()->size();
-    anchorLayout_->place(client);
-    clientArea_->resize(client.expandedTo(anchorLayout_->scrollRange()));
-}
-
 void TformMenuPrincipal::fitToText(QLabel *label)
 {
     // A right-justified label grows and shrinks to the left: its right edge stays put.
@@ -245,19 +230,18 @@ void TformMenuPrincipal::fitToText(QLabel *label)
     const int width = metrics.horizontalAdvance(label->text());
     const int height = std::max(old.height(), metrics.height());
     label->setGeometry(old.x() + old.width() - width, old.y(), width, height);
-    if (clientScrollArea_->isVisible())
-        layOutClientArea();
+    if (anchorLayout_)
+        anchorLayout_->invalidate();
 }
 
-tarvenix::Unit TformMenuPrincipal::checkedUnit() const
+QFileDialog *TformMenuPrincipal::saveDialog()
 {
-    if (opKB->isChecked())
-        return tarvenix::Unit::Kilobytes;
-    if (opMB->isChecked())
-        return tarvenix::Unit::Megabytes;
-    if (opGB->isChecked())
-        return tarvenix::Unit::Gigabytes;
-    if (opTB->isChecked())
-        return tarvenix::Unit::Terabytes;
-    return tarvenix::Unit::Bytes;
+    if (!dlGuardar) {
+        dlGuardar = new QFileDialog(this);
+        dlGuardar->setObjectName(QStringLiteral("dlGuardar"));
+        dlGuardar->setDefaultSuffix(QStringLiteral("txt"));
+    }
+    return dlGuardar;
 }
+
+} // namespace tarvenix

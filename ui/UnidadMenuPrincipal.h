@@ -1,41 +1,37 @@
 #pragma once
 
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
+#include "ui_UnidadMenuPrincipal.h"
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
-#include <memory>
+
+class QButtonGroup;
+class QFileDialog;
+class QKeyEvent;
+
+namespace tarvenix {
 
 class AnchorLayout;
-class QCheckBox;
-class QFileDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
-
-namespace Ui {
-class TformMenuPrincipal;
-}
 
 // The program's one window: the entry box, the five unit options, the report area, the
 // summary field, the explanation switch, Save, Close and the maker's web link.
 //
 // The controls come from the stored definition resources/UnidadMenuPrincipal.ui, laid out in
 // device-independent pixels for a client area of 467 x 368; each carries its anchors as the
-// dynamic property "anchors" ("left,top,right" and the like), which the window applies on every
-// change of the client size. The controls sit on a scrolled client area ("clientArea"): while
-// the visible client is narrower than 462 or lower than 357, scroll bars appear and the whole
-// contents scroll. The window is centred on the primary screen when first shown.
+// dynamic property "anchors" ("left,top,right" and the like), which an AnchorLayout applies on
+// every change of the client size. The controls sit on a scrolled client area ("clientArea"):
+// while the visible client is narrower than 462 or lower than 357, scroll bars appear and the
+// whole contents scroll. The window is centred on the primary screen when first shown. The
+// controls keep their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")); the
+// save dialog "dlGuardar" is made, as a child of the window, the first time it is needed.
 //
-// Handlers (bound by the definition):
+// Handlers:
 //   txtCatalogarTamanoChange  every change of the entry's text: recomputes the report and the
-//                             summary, or shows "Introduzca un número válido" and empties the
-//                             report. Never throws.
+//                             summary, or shows the conversion's invalid summary ("Introduzca
+//                             un número válido") and empties the report. Never throws.
 //   opBytesClick              a unit option became checked: sets the prompt, then recomputes.
 //   bGuardarClick             Save was clicked: hands over to ReportSaver.
 //   bCerrarClick              Close was clicked: closes the window, asking nothing.
@@ -57,34 +53,16 @@ class TformMenuPrincipal;
 // The regional separators are not read here: the window asks `regionalSettings` for the
 // current ones at the start of every recomputation, so a settings change reaches the next
 // recomputation and never one in progress.
-class TformMenuPrincipal : public QWidget
+class TformMenuPrincipal : public QWidget, private Ui::TformMenuPrincipal
 {
     Q_OBJECT
 
 public:
-    using RegionalSettingsSource = std::function<tarvenix::RegionalSettings()>;
+    using RegionalSettingsSource = std::function<RegionalSettings()>;
 
     explicit TformMenuPrincipal(RegionalSettingsSource regionalSettings, QWidget *parent = nullptr);
     ~TformMenuPrincipal() override;
 
-    // The controls, in their declared order. The window owns all of them.
-    QPlainTextEdit *txtInfo = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *opBytes = nullptr;
-    QRadioButton *opKB = nullptr;
-    QRadioButton *opMB = nullptr;
-    QRadioButton *opGB = nullptr;
-    QRadioButton *opTB = nullptr;
-    QLineEdit *txtCatalogarTamano = nullptr;
-    QLabel *lInfoTipoExt = nullptr;
-    QLabel *lInfoTamano = nullptr;
-    QFileDialog *dlGuardar = nullptr;
-    QPushButton *bGuardar = nullptr;
-    QPushButton *bCerrar = nullptr;
-    QLabel *LWEB = nullptr;
-    QCheckBox *opInfoConversion = nullptr;
-
-public slots:
     void txtCatalogarTamanoChange();
     void opBytesClick();
     void bGuardarClick();
@@ -93,19 +71,26 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct UnitOption
+    {
+        QRadioButton *option;
+        Unit unit;
+        const char16_t *prompt;
+    };
+
+    std::array<UnitOption, 5> unitOptions() const;
     bool handleKey(QObject *watched, const QKeyEvent *event);
-    void layOutClientArea();
     void fitToText(QLabel *label);
-    tarvenix::Unit checkedUnit() const;
+    QFileDialog *saveDialog();
 
     RegionalSettingsSource regionalSettings_;
-    std::unique_ptr<Ui::TformMenuPrincipal> ui_;
-    std::unique_ptr<AnchorLayout> anchorLayout_;
-    QScrollArea *clientScrollArea_ = nullptr;
-    QWidget *clientArea_ = nullptr;
+    AnchorLayout *anchorLayout_ = nullptr;
+    QButtonGroup *unitGroup_ = nullptr;
+    QFileDialog *dlGuardar = nullptr;
     bool shownOnce_ = false;
 };
+
+} // namespace tarvenix

@@ -1,7 +1,9 @@
-#include "UnitOptionButton.h"
+#include "ui/UnitOptionButton.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+
+namespace tarvenix {
 
 UnitOptionButton::UnitOptionButton(QWidget *parent)
     : QRadioButton(parent)
@@ -66,3 +68,5 @@ void UnitOptionButton::applyTabStop()
     if (focusPolicy() != policy)
         setFocusPolicy(policy);
 }
+
+} // namespace tarvenix

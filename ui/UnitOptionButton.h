@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace tarvenix {
+
 // A unit option: one of the exclusive options that share a parent (a group box), behaving as a
 // Windows dialog's radio group rather than as Qt's.
 //
@@ -37,3 +39,5 @@ private:
     QList<UnitOptionButton *> group() const;
     void applyTabStop();
 };
+
+} // namespace tarvenix

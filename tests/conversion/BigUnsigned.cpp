@@ -1,4 +1,4 @@
-#include "BigUnsigned.h"
+#include "tests/conversion/BigUnsigned.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "BigUnsigned.h"
-#include "ExactReference.h"
-#include "SizeConversion.h"
-#include "StrToFloat.h"
+#include "conversion/SizeConversion.h"
+#include "conversion/StrToFloat.h"
+#include "tests/conversion/BigUnsigned.h"
+#include "tests/conversion/ExactReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ExactReference.h"
+#include "tests/conversion/ExactReference.h"
 
-#include "BigUnsigned.h"
+#include "tests/conversion/BigUnsigned.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "StrToFloat.h"
+#include "conversion/StrToFloat.h"
 
-#include "BigUnsigned.h"
+#include "tests/conversion/BigUnsigned.h"
 
 #include <gtest/gtest.h>
 

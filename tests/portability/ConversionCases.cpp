@@ -1,4 +1,4 @@
-#include "ConversionCases.h"
+#include "tests/portability/ConversionCases.h"
 
 #include <array>
 #include <random>

@@ -11,7 +11,7 @@
 // Exit code: 0 done; 1 a file could not be read or written, or a line of CASES is no case;
 // 2 wrong arguments.
 
-#include "ConversionCases.h"
+#include "tests/portability/ConversionCases.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // Saving the report: the save dialog and the warnings driven by real key events, the files
 // checked byte for byte in a temporary folder, and the failures as they leave ReportSaver::save.
 
-#include "EFCreateError.h"
-#include "EWriteError.h"
-#include "ReportEncoder.h"
-#include "ReportSaver.h"
-#include "Windows1252.h"
+#include "report/EFCreateError.h"
+#include "report/EWriteError.h"
+#include "report/ReportEncoder.h"
+#include "report/Windows1252.h"
+#include "ui/ReportSaver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +34,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace tarvenix;
 #endif
 
 namespace {
@@ -225,7 +227,7 @@ public:
         window.activateWindow();
     }
 
-    void save() { ReportSaver::save(&window, dlGuardar, txtInfo); }
+    void save() { ReportSaver::save(&window, [this] { return dlGuardar; }, txtInfo); }
 
     QWidget window;
     QFileDialog *dlGuardar = nullptr;

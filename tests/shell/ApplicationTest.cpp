@@ -1,12 +1,13 @@
-#include "Failure.h"
-#include "GraphicalDesktop.h"
-#include "MessageBoxProbe.h"
-#include "ShellTests.h"
-#include "StartupFailureBox.h"
-#include "TarvenixApplication.h"
-#include "TooltipTimingStyle.h"
-#include "UnidadMenuPrincipal.h"
-#include "X11WindowCloser.h"
+#include "app/Failure.h"
+#include "app/GraphicalDesktop.h"
+#include "app/StartupFailureBox.h"
+#include "app/TarvenixApplication.h"
+#include "app/TooltipTimingStyle.h"
+#include "report/EFCreateError.h"
+#include "tests/shell/MessageBoxProbe.h"
+#include "tests/shell/ShellTests.h"
+#include "tests/shell/X11WindowCloser.h"
+#include "ui/UnidadMenuPrincipal.h"
 #include "tarvenix/Config.h"
 
 #include <QFile>
@@ -25,15 +26,9 @@
 
 #include <unistd.h>
 
-namespace {
+using namespace tarvenix;
 
-// Stands for the failure that saving raises when a file cannot be created.
-class EFCreateError : public std::runtime_error
-{
-public:
-    explicit EFCreateError(const std::string &path)
-        : std::runtime_error("Cannot create file " + path) {}
-};
+namespace {
 
 const QString kProgram = QStringLiteral(TARVENIX_EXECUTABLE);
 
@@ -105,9 +100,7 @@ void ApplicationTest::tooltipsWakeUpAfter500Ms()
 {
     QPushButton button(QStringLiteral("&Guardar"));
     button.setToolTip(QStringLiteral("Guarda el resultado en un fichero de texto"));
-    QCOMPARE(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button),
-             TooltipTimingStyle::kWakeUpDelayMs);
-    QCOMPARE(TooltipTimingStyle::kWakeUpDelayMs, 500);
+    QCOMPARE(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button), 500);
 }
 
 // The flow of main(), in this process: create the window with the shell's settings, show it,

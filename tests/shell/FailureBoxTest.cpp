@@ -1,7 +1,7 @@
-#include "EWriteError.h"
-#include "FailureBox.h"
-#include "MessageBoxProbe.h"
-#include "ShellTests.h"
+#include "app/FailureBox.h"
+#include "report/EWriteError.h"
+#include "tests/shell/MessageBoxProbe.h"
+#include "tests/shell/ShellTests.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+
+using namespace tarvenix;
 
 
 class FailureBoxTest : public QObject

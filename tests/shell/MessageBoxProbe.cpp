@@ -1,4 +1,4 @@
-#include "MessageBoxProbe.h"
+#include "tests/shell/MessageBoxProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,7 @@
-#include "MessageBoxProbe.h"
-#include "ShellTests.h"
-#include "UnidadMenuPrincipal.h"
+#include "tests/shell/MessageBoxProbe.h"
+#include "tests/shell/ShellTests.h"
+#include "tests/support/WindowControls.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,10 +13,14 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 #include <QTimer>
 
 #include <functional>
 #include <utility>
+
+using namespace tarvenix;
 
 namespace {
 
@@ -68,11 +73,13 @@ private:
     void retype(const QString &text);
 
     TformMenuPrincipal *window_ = nullptr;
+    std::unique_ptr<tarvenix::testing::WindowControls> controls_;
 };
 
 void SaveThroughWindowTest::init()
 {
     window_ = new TformMenuPrincipal([] { return tarvenix::RegionalSettings{',', '.'}; });
+    controls_ = std::make_unique<tarvenix::testing::WindowControls>(window_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
@@ -80,16 +87,17 @@ void SaveThroughWindowTest::init()
 
 void SaveThroughWindowTest::cleanup()
 {
+    controls_.reset();
     delete window_;
     window_ = nullptr;
 }
 
 void SaveThroughWindowTest::retype(const QString &text)
 {
-    window_->txtCatalogarTamano->setFocus();
-    QTest::keyClick(window_->txtCatalogarTamano, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window_->txtCatalogarTamano, Qt::Key_Delete);
-    QTest::keyClicks(window_->txtCatalogarTamano, text);
+    controls_->txtCatalogarTamano->setFocus();
+    QTest::keyClick(controls_->txtCatalogarTamano, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(controls_->txtCatalogarTamano, Qt::Key_Delete);
+    QTest::keyClicks(controls_->txtCatalogarTamano, text);
 }
 
 void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
@@ -97,13 +105,13 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     retype(QStringLiteral("1"));
-    QCOMPARE(window_->lInfoTamano->text(), QStringLiteral("1 Bytes"));
+    QCOMPARE(controls_->lInfoTamano->text(), QStringLiteral("1 Bytes"));
 
     const QString missing = folder.filePath(QStringLiteral("no existe/informe.txt"));
     {
         SaveDialogAnswer answer(missing);
         MessageBoxProbe probe;
-        QTest::mouseClick(window_->bGuardar, Qt::LeftButton);
+        QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
         QTRY_VERIFY(answer.answered);
         QTRY_VERIFY(probe.seen);
         QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
@@ -111,26 +119,26 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
         QCOMPARE(probe.text, QStringLiteral("Cannot create file ") + missing + QStringLiteral("."));
     }
     QVERIFY(!QFile::exists(missing));
-    QVERIFY(!window_->bGuardar->isDown());
+    QVERIFY(!controls_->bGuardar->isDown());
     QTRY_VERIFY(window_->isActiveWindow());
 
     // Conversions after the dialog and the failure behave exactly as before them.
     retype(QStringLiteral("1e309"));
-    QCOMPARE(window_->lInfoTamano->text(), kInvalid);
-    QCOMPARE(window_->txtInfo->toPlainText(), QString());
-    QTest::mouseClick(window_->opTB, Qt::LeftButton);
+    QCOMPARE(controls_->lInfoTamano->text(), kInvalid);
+    QCOMPARE(controls_->txtInfo->toPlainText(), QString());
+    QTest::mouseClick(controls_->opTB, Qt::LeftButton);
     retype(QStringLiteral("2e296"));
-    QCOMPARE(window_->lInfoTamano->text(), kInvalid);
+    QCOMPARE(controls_->lInfoTamano->text(), kInvalid);
     retype(QStringLiteral("1e296"));
-    QCOMPARE(window_->lInfoTamano->text(), QStringLiteral("1E296 TB"));
-    QVERIFY(window_->txtInfo->toPlainText().startsWith(
+    QCOMPARE(controls_->lInfoTamano->text(), QStringLiteral("1E296 TB"));
+    QVERIFY(controls_->txtInfo->toPlainText().startsWith(
         QStringLiteral("1,099511627776E308 Bytes son:\n")));
 
     // A later save works.
     const QString good = folder.filePath(QStringLiteral("informe.txt"));
     {
         SaveDialogAnswer answer(good);
-        QTest::mouseClick(window_->bGuardar, Qt::LeftButton);
+        QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
         QTRY_VERIFY(answer.answered);
     }
     QFile saved(good);

@@ -1,12 +1,14 @@
-#include "ShellTests.h"
-#include "TarvenixApplication.h"
+#include "app/TarvenixApplication.h"
+#include "tests/shell/ShellTests.h"
+
+using namespace tarvenix;
 
 int main(int argc, char *argv[])
 {
     TarvenixApplication app(argc, argv);
     int failures = 0;
     failures += runFailureBoxTest(argc, argv);
-    failures += runRegionalNumberSettingsTest(argc, argv);
+    failures += runRegionalSettingsReaderTest(argc, argv);
     failures += runApplicationTest(argc, argv);
     failures += runSaveThroughWindowTest(argc, argv);
     return failures == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
 // What the main window does with the user's keys and clicks: recomputing the report, picking a
 // unit, closing, saving, the web link and the keyboard.
 
-#include "WindowUnderTest.h"
+#include "tests/window/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 
 #include <QCheckBox>
@@ -142,34 +142,34 @@ void TestWindowBehaviour::cleanup()
 
 void TestWindowBehaviour::typingRecomputesOnEveryChange()
 {
-    QTest::keyClicks((*w)->txtCatalogarTamano, QStringLiteral("1024"));
+    QTest::keyClicks(w->txtCatalogarTamano, QStringLiteral("1024"));
     QCOMPARE(w->recomputations, 4);
-    QCOMPARE((*w)->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish + explanation));
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1,00 KB"));
+    QCOMPARE(w->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish + explanation));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1,00 KB"));
 }
 
 void TestWindowBehaviour::deletingTheLastCharacterShowsTheInvalidMessage()
 {
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
-    QCOMPARE((*w)->txtInfo->toPlainText(), reportOf(oneByteSpanish + explanation));
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1 Bytes"));
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    QCOMPARE(w->txtInfo->toPlainText(), reportOf(oneByteSpanish + explanation));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1 Bytes"));
 
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_Backspace);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Backspace);
     QCOMPARE(w->recomputations, 2);
-    QCOMPARE((*w)->txtCatalogarTamano->text(), QString());
-    QCOMPARE((*w)->lInfoTamano->text(), invalidNumber);
-    QCOMPARE((*w)->txtInfo->toPlainText(), QString());
+    QCOMPARE(w->txtCatalogarTamano->text(), QString());
+    QCOMPARE(w->lInfoTamano->text(), invalidNumber);
+    QCOMPARE(w->txtInfo->toPlainText(), QString());
 }
 
 void TestWindowBehaviour::pickingKilobytesBeforeTyping()
 {
-    QTest::mouseClick((*w)->opKB, Qt::LeftButton);
-    QVERIFY((*w)->opKB->isChecked());
+    QTest::mouseClick(w->opKB, Qt::LeftButton);
+    QVERIFY(w->opKB->isChecked());
     QCOMPARE(w->recomputations, 1);
-    QCOMPARE((*w)->lInfoTipoExt->text(), QStringLiteral("Introduzca los Kilobytes para calcular"));
-    QCOMPARE((*w)->lInfoTamano->text(), invalidNumber);
-    QCOMPARE((*w)->txtInfo->toPlainText(), QString());
-    QCOMPARE((*w)->txtCatalogarTamano->text(), QString());
+    QCOMPARE(w->lInfoTipoExt->text(), QStringLiteral("Introduzca los Kilobytes para calcular"));
+    QCOMPARE(w->lInfoTamano->text(), invalidNumber);
+    QCOMPARE(w->txtInfo->toPlainText(), QString());
+    QCOMPARE(w->txtCatalogarTamano->text(), QString());
 }
 
 void TestWindowBehaviour::edits_data()
@@ -211,7 +211,7 @@ void TestWindowBehaviour::edits()
     QFETCH(QString, text);
     QFETCH(bool, recomputed);
 
-    QLineEdit *entry = (*w)->txtCatalogarTamano;
+    QLineEdit *entry = w->txtCatalogarTamano;
     QApplication::clipboard()->setText(QStringLiteral("56"));
     QTest::keyClicks(entry, typedFirst);
     if (selectFrom >= 0) {
@@ -229,36 +229,36 @@ void TestWindowBehaviour::edits()
 
 void TestWindowBehaviour::entryOutsideTheCodePageIsInvalid()
 {
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
     QApplication::clipboard()->setText(QStringLiteral(u"\u2603"));
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE((*w)->txtCatalogarTamano->text(), QStringLiteral(u"1\u2603"));
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->txtCatalogarTamano->text(), QStringLiteral(u"1\u2603"));
     QCOMPARE(w->recomputations, 2);
-    QCOMPARE((*w)->lInfoTamano->text(), invalidNumber);
-    QCOMPARE((*w)->txtInfo->toPlainText(), QString());
+    QCOMPARE(w->lInfoTamano->text(), invalidNumber);
+    QCOMPARE(w->txtInfo->toPlainText(), QString());
 }
 
 void TestWindowBehaviour::hugePasteIsKeptWholeAndRecomputedOnce()
 {
     const QString huge(100000, QLatin1Char('1'));
     QApplication::clipboard()->setText(huge);
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE((*w)->txtCatalogarTamano->text(), huge);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->txtCatalogarTamano->text(), huge);
     QCOMPARE(w->recomputations, 1);
-    QCOMPARE((*w)->lInfoTamano->text(), invalidNumber); // far beyond the largest double
+    QCOMPARE(w->lInfoTamano->text(), invalidNumber); // far beyond the largest double
 }
 
 void TestWindowBehaviour::failingSettingsSourceShowsTheInvalidMessage()
 {
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
-    QVERIFY(!(*w)->txtInfo->toPlainText().isEmpty());
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    QVERIFY(!w->txtInfo->toPlainText().isEmpty());
     w->settingsFail = true;
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_2);
-    QCOMPARE((*w)->lInfoTamano->text(), invalidNumber);
-    QCOMPARE((*w)->txtInfo->toPlainText(), QString());
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_2);
+    QCOMPARE(w->lInfoTamano->text(), invalidNumber);
+    QCOMPARE(w->txtInfo->toPlainText(), QString());
     w->settingsFail = false;
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_Backspace);
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1 Bytes"));
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Backspace);
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1 Bytes"));
 }
 
 void TestWindowBehaviour::arrowKeys_data()
@@ -279,8 +279,8 @@ void TestWindowBehaviour::arrowKeys()
     QFETCH(int, key);
     QFETCH(QStringList, visited);
 
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), (*w)->opBytes);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w->opBytes);
     for (qsizetype i = 0; i < visited.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         auto *option = qobject_cast<QRadioButton *>(QApplication::focusWidget());
@@ -289,33 +289,33 @@ void TestWindowBehaviour::arrowKeys()
         QVERIFY(option->isChecked());
         QCOMPARE(w->recomputations, i + 1);
     }
-    QCOMPARE((*w)->lInfoTipoExt->text(), key == Qt::Key_Right || key == Qt::Key_Down
+    QCOMPARE(w->lInfoTipoExt->text(), key == Qt::Key_Right || key == Qt::Key_Down
                                              ? QStringLiteral("Introduzca los Kilobytes para calcular")
                                              : QStringLiteral("Introduzca los Terabytes para calcular"));
 }
 
 void TestWindowBehaviour::checkedOptionClickedOrSpacedRecomputesNothing()
 {
-    QTest::mouseClick((*w)->opBytes, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), (*w)->opBytes);
-    QTest::keyClick((*w)->opBytes, Qt::Key_Space);
-    QVERIFY((*w)->opBytes->isChecked());
+    QTest::mouseClick(w->opBytes, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w->opBytes);
+    QTest::keyClick(w->opBytes, Qt::Key_Space);
+    QVERIFY(w->opBytes->isChecked());
     QCOMPARE(w->recomputations, 0);
-    QCOMPARE((*w)->lInfoTamano->text(), QString());
+    QCOMPARE(w->lInfoTamano->text(), QString());
 }
 
 void TestWindowBehaviour::optionReleasedElsewhereChecksNothing()
 {
-    QTest::mousePress((*w)->opTB, Qt::LeftButton);
-    QTest::mouseRelease((*w)->opTB, Qt::LeftButton, {}, QPoint(-30, 5));
-    QVERIFY(!(*w)->opTB->isChecked());
-    QVERIFY((*w)->opBytes->isChecked());
+    QTest::mousePress(w->opTB, Qt::LeftButton);
+    QTest::mouseRelease(w->opTB, Qt::LeftButton, {}, QPoint(-30, 5));
+    QVERIFY(!w->opTB->isChecked());
+    QVERIFY(w->opBytes->isChecked());
     QCOMPARE(w->recomputations, 0);
 
     // From the focused but unchecked option, Right reaches and checks the next one.
-    QCOMPARE(QApplication::focusWidget(), (*w)->opTB);
-    QTest::keyClick((*w)->opTB, Qt::Key_Right);
-    QCOMPARE(QApplication::focusWidget(), (*w)->opBytes);
+    QCOMPARE(QApplication::focusWidget(), w->opTB);
+    QTest::keyClick(w->opTB, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), w->opBytes);
     QCOMPARE(w->recomputations, 0); // it was checked already
 }
 
@@ -404,13 +404,13 @@ void TestWindowBehaviour::keyboard()
     QFETCH(QString, typed);
 
     // Saving itself is not run here: the click is what the keys must produce.
-    QObject::disconnect((*w)->bGuardar, &QAbstractButton::clicked, w->window.get(), nullptr);
-    QSignalSpy saves((*w)->bGuardar, &QAbstractButton::clicked);
-    QSignalSpy closes((*w)->bCerrar, &QAbstractButton::clicked);
+    QObject::disconnect(w->bGuardar, &QAbstractButton::clicked, w->window.get(), nullptr);
+    QSignalSpy saves(w->bGuardar, &QAbstractButton::clicked);
+    QSignalSpy closes(w->bCerrar, &QAbstractButton::clicked);
 
-    (*w)->txtCatalogarTamano->setText(QStringLiteral("ab"));
-    (*w)->txtInfo->setPlainText(QStringLiteral("ab"));
-    (*w)->txtInfo->moveCursor(QTextCursor::End);
+    w->txtCatalogarTamano->setText(QStringLiteral("ab"));
+    w->txtInfo->setPlainText(QStringLiteral("ab"));
+    w->txtInfo->moveCursor(QTextCursor::End);
     const int recomputations = w->recomputations;
 
     auto *target = w->window->findChild<QWidget *>(focus);
@@ -423,30 +423,30 @@ void TestWindowBehaviour::keyboard()
     QCOMPARE(saves.count(), effect == "saved" ? 1 : 0);
     QCOMPARE(closes.count(), effect == "closed" ? 1 : 0);
     QCOMPARE((*w)->isVisible(), effect != "closed");
-    QCOMPARE((*w)->opInfoConversion->isChecked(), effect != "flipped");
-    QVERIFY((*w)->opBytes->isChecked());
+    QCOMPARE(w->opInfoConversion->isChecked(), effect != "flipped");
+    QVERIFY(w->opBytes->isChecked());
     const bool entryTyped = effect == "typed" && focus == "txtCatalogarTamano";
     const bool reportTyped = effect == "typed" && focus == "txtInfo";
-    QCOMPARE((*w)->txtCatalogarTamano->text(), entryTyped ? typed : QStringLiteral("ab"));
+    QCOMPARE(w->txtCatalogarTamano->text(), entryTyped ? typed : QStringLiteral("ab"));
     if (!entryTyped) // an edit of the entry recomputes, and that replaces the report
-        QCOMPARE((*w)->txtInfo->toPlainText(), reportTyped ? typed : QStringLiteral("ab"));
+        QCOMPARE(w->txtInfo->toPlainText(), reportTyped ? typed : QStringLiteral("ab"));
     QCOMPARE(w->recomputations, recomputations + (entryTyped ? 1 : 0));
 }
 
 void TestWindowBehaviour::closingHidesTheWindowAskingNothing()
 {
-    QTest::keyClicks((*w)->txtCatalogarTamano, QStringLiteral("5"));
-    QTest::mouseClick((*w)->bCerrar, Qt::LeftButton);
+    QTest::keyClicks(w->txtCatalogarTamano, QStringLiteral("5"));
+    QTest::mouseClick(w->bCerrar, Qt::LeftButton);
     QVERIFY(!(*w)->isVisible());
-    QVERIFY(QApplication::topLevelWidgets().size() >= 1);
+    QVERIFY(QApplication::topLevelWidgets().contains(w->window.get())); // hidden, not destroyed
     for (const QWidget *top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible(), qPrintable(top->objectName())); // no question, no box
 }
 
 void TestWindowBehaviour::typedReportTextStaysUntilTheNextRecomputation()
 {
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
-    QPlainTextEdit *report = (*w)->txtInfo;
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    QPlainTextEdit *report = w->txtInfo;
     report->setFocus(Qt::OtherFocusReason);
     report->moveCursor(QTextCursor::End);
     QTest::keyClicks(report, QStringLiteral("hola"));
@@ -454,51 +454,51 @@ void TestWindowBehaviour::typedReportTextStaysUntilTheNextRecomputation()
     QCOMPARE(report->toPlainText(), edited);
 
     // Neither the check box nor the focus moving touches it ...
-    QTest::mouseClick((*w)->opInfoConversion, Qt::LeftButton);
+    QTest::mouseClick(w->opInfoConversion, Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(report->toPlainText(), edited);
     QCOMPARE(w->recomputations, 1);
 
     // ... the next recomputation replaces all of it.
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_0);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_0);
     QCOMPARE(report->toPlainText(), reportOf({"10 Bytes son:", "", "0,010 Kilobytes (KB)", "0,000010 Megabytes (MB)",
                                                "0,000000009 Gigabytes (GB)", "0,000000000009 Terabytes (TB)"}));
 }
 
 void TestWindowBehaviour::uncheckingTheExplanationKeepsTheShownReport()
 {
-    QTest::mouseClick((*w)->opKB, Qt::LeftButton);
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
+    QTest::mouseClick(w->opKB, Qt::LeftButton);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
     const QString withExplanation = reportOf(oneKilobyteSpanish + explanation);
-    QCOMPARE((*w)->txtInfo->toPlainText(), withExplanation);
+    QCOMPARE(w->txtInfo->toPlainText(), withExplanation);
 
-    QTest::mouseClick((*w)->opInfoConversion, Qt::LeftButton);
-    QVERIFY(!(*w)->opInfoConversion->isChecked());
-    QCOMPARE((*w)->txtInfo->toPlainText(), withExplanation);
+    QTest::mouseClick(w->opInfoConversion, Qt::LeftButton);
+    QVERIFY(!w->opInfoConversion->isChecked());
+    QCOMPARE(w->txtInfo->toPlainText(), withExplanation);
     QCOMPARE(w->recomputations, 2);
 
-    QTest::mouseClick((*w)->opBytes, Qt::LeftButton);
-    QTest::mouseClick((*w)->opKB, Qt::LeftButton);
-    QCOMPARE((*w)->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish));
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1,00 KB"));
+    QTest::mouseClick(w->opBytes, Qt::LeftButton);
+    QTest::mouseClick(w->opKB, Qt::LeftButton);
+    QCOMPARE(w->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1,00 KB"));
 }
 
 void TestWindowBehaviour::separatorsChangedWhileRunning()
 {
-    QTest::mouseClick((*w)->opKB, Qt::LeftButton);
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
-    QTest::mouseClick((*w)->opInfoConversion, Qt::LeftButton);
-    QCOMPARE((*w)->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish + explanation));
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1,00 KB"));
+    QTest::mouseClick(w->opKB, Qt::LeftButton);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    QTest::mouseClick(w->opInfoConversion, Qt::LeftButton);
+    QCOMPARE(w->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish + explanation));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1,00 KB"));
 
     w->settings = {'.', ','};
-    QCOMPARE((*w)->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish + explanation));
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1,00 KB"));
+    QCOMPARE(w->txtInfo->toPlainText(), reportOf(oneKilobyteSpanish + explanation));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1,00 KB"));
 
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_Backspace);
-    QTest::keyClick((*w)->txtCatalogarTamano, Qt::Key_1);
-    QCOMPARE((*w)->txtInfo->toPlainText(), reportOf(oneKilobyteEnglish));
-    QCOMPARE((*w)->lInfoTamano->text(), QStringLiteral("1.00 KB"));
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Backspace);
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    QCOMPARE(w->txtInfo->toPlainText(), reportOf(oneKilobyteEnglish));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1.00 KB"));
 }
 
 void TestWindowBehaviour::linkClick_data()
@@ -517,7 +517,7 @@ void TestWindowBehaviour::linkClick()
     QFETCH(QString, gesture);
     QFETCH(int, opened);
 
-    QLabel *link = (*w)->LWEB;
+    QLabel *link = w->LWEB;
     if (gesture == "click") {
         QTest::mouseClick(link, Qt::LeftButton);
     } else if (gesture == "released outside") {

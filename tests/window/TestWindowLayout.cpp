@@ -1,7 +1,7 @@
 // The main window as first shown: its controls, their places, looks and focus order, and what
 // resizing does to them.
 
-#include "WindowUnderTest.h"
+#include "tests/window/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 #include <climits>
 
@@ -67,6 +68,7 @@ private slots:
     void cleanup();
 
     void membersAreTheNamedControls();
+    void saveDialogIsMadeOnFirstUse();
     void controls_data();
     void controls();
     void firstShownState();
@@ -115,39 +117,52 @@ void TestWindowLayout::cleanup()
 void TestWindowLayout::membersAreTheNamedControls()
 {
     const std::pair<QObject *, const char *> members[] = {
-        {(*w)->txtInfo, "txtInfo"},
-        {(*w)->GroupBox1, "GroupBox1"},
-        {(*w)->opBytes, "opBytes"},
-        {(*w)->opKB, "opKB"},
-        {(*w)->opMB, "opMB"},
-        {(*w)->opGB, "opGB"},
-        {(*w)->opTB, "opTB"},
-        {(*w)->txtCatalogarTamano, "txtCatalogarTamano"},
-        {(*w)->lInfoTipoExt, "lInfoTipoExt"},
-        {(*w)->lInfoTamano, "lInfoTamano"},
-        {(*w)->dlGuardar, "dlGuardar"},
-        {(*w)->bGuardar, "bGuardar"},
-        {(*w)->bCerrar, "bCerrar"},
-        {(*w)->LWEB, "LWEB"},
-        {(*w)->opInfoConversion, "opInfoConversion"},
+        {w->txtInfo, "txtInfo"},
+        {w->GroupBox1, "GroupBox1"},
+        {w->opBytes, "opBytes"},
+        {w->opKB, "opKB"},
+        {w->opMB, "opMB"},
+        {w->opGB, "opGB"},
+        {w->opTB, "opTB"},
+        {w->txtCatalogarTamano, "txtCatalogarTamano"},
+        {w->lInfoTipoExt, "lInfoTipoExt"},
+        {w->lInfoTamano, "lInfoTamano"},
+        {w->bGuardar, "bGuardar"},
+        {w->bCerrar, "bCerrar"},
+        {w->LWEB, "LWEB"},
+        {w->opInfoConversion, "opInfoConversion"},
     };
     for (const auto &[member, name] : members) {
         QVERIFY2(member, name);
         QCOMPARE(member->objectName(), QString::fromLatin1(name));
-        if (member != (*w)->dlGuardar)
-            QVERIFY2(w->window->isAncestorOf(qobject_cast<QWidget *>(member)), name);
+        QVERIFY2(w->window->isAncestorOf(qobject_cast<QWidget *>(member)), name);
     }
     QCOMPARE((*w)->windowTitle(), QStringLiteral("Tarvenix"));
-    QCOMPARE((*w)->dlGuardar->parent(), w->window.get());
-    QCOMPARE((*w)->dlGuardar->defaultSuffix(), QStringLiteral("txt"));
-    QVERIFY(!(*w)->dlGuardar->isVisible());
+}
+
+void TestWindowLayout::saveDialogIsMadeOnFirstUse()
+{
+    QVERIFY(!w->dlGuardar());
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    bool seen = false;
+    QTimer::singleShot(0, this, [&seen] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        seen = QApplication::activeModalWidget()->objectName() == QLatin1String("dlGuardar");
+        QApplication::activeModalWidget()->close();
+    });
+    QTest::mouseClick(w->bGuardar, Qt::LeftButton);
+    QVERIFY(seen);
+    QFileDialog *dialog = w->dlGuardar();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parent(), w->window.get());
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestWindowLayout::controls_data()
 {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("anchors");
     QTest::addColumn<bool>("tabStop");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("checked"); // -1: not checkable
@@ -156,21 +171,21 @@ void TestWindowLayout::controls_data()
     const QString client = QStringLiteral("clientArea");
     const QString group = QStringLiteral("GroupBox1");
     // clang-format off
-    //                                   parent    geometry                    anchors                   tab    text                                          checked  sizes
-    QTest::newRow("lInfoTipoExt")       << client << QRect(42, 60, 159, 13)   << "left,top"              << false << "Introduzca los Bytes para calcular"       << -1 << true;
-    QTest::newRow("LWEB")               << client << QRect(166, 344, 118, 13) << "left,top"              << false << TARVENIX_WEB_ADDRESS                        << -1 << true;
-    QTest::newRow("txtInfo")            << client << QRect(8, 104, 450, 227)  << "left,top,right,bottom" << true  << ""                                          << -1 << false;
-    QTest::newRow("GroupBox1")          << client << QRect(8, 2, 453, 47)     << "left,top,right"        << false << "Unidad "                                   << -1 << false;
-    QTest::newRow("opBytes")            << group  << QRect(13, 25, 49, 17)    << "left,top"              << true  << "Bytes"                                     <<  1 << false;
-    QTest::newRow("opKB")               << group  << QRect(83, 25, 64, 17)    << "left,top"              << false << "Kilobytes"                                 <<  0 << false;
-    QTest::newRow("opMB")               << group  << QRect(165, 25, 73, 17)   << "left,top"              << false << "Megabytes"                                 <<  0 << false;
-    QTest::newRow("opGB")               << group  << QRect(260, 25, 73, 17)   << "left,top"              << false << "Gigabytes"                                 <<  0 << false;
-    QTest::newRow("opTB")               << group  << QRect(359, 25, 73, 17)   << "left,top"              << false << "Terabytes"                                 <<  0 << false;
-    QTest::newRow("txtCatalogarTamano") << client << QRect(203, 58, 256, 21)  << "left,top,right"        << true  << ""                                          << -1 << false;
-    QTest::newRow("lInfoTamano")        << client << QRect(9, 84, 277, 18)    << "left,top,right"        << false << ""                                          << -1 << false;
-    QTest::newRow("bGuardar")           << client << QRect(384, 336, 75, 25)  << "right,bottom"          << true  << "&Guardar"                                  << -1 << false;
-    QTest::newRow("bCerrar")            << client << QRect(8, 336, 75, 25)    << "left,bottom"           << true  << "&Cerrar"                                   << -1 << false;
-    QTest::newRow("opInfoConversion")   << client << QRect(292, 85, 170, 17)  << "left,top"              << true  << QStringLiteral(u"Mostrar informaci\u00F3n conversi\u00F3n") <<  1 << false;
+    //                                   parent    geometry                    tab    text                                          checked  sizes
+    QTest::newRow("lInfoTipoExt")       << client << QRect(42, 60, 159, 13)   << false << "Introduzca los Bytes para calcular"       << -1 << true;
+    QTest::newRow("LWEB")               << client << QRect(166, 344, 118, 13) << false << TARVENIX_WEB_ADDRESS                        << -1 << true;
+    QTest::newRow("txtInfo")            << client << QRect(8, 104, 450, 227)  << true  << ""                                          << -1 << false;
+    QTest::newRow("GroupBox1")          << client << QRect(8, 2, 453, 47)     << false << "Unidad "                                   << -1 << false;
+    QTest::newRow("opBytes")            << group  << QRect(13, 25, 49, 17)    << true  << "Bytes"                                     <<  1 << false;
+    QTest::newRow("opKB")               << group  << QRect(83, 25, 64, 17)    << false << "Kilobytes"                                 <<  0 << false;
+    QTest::newRow("opMB")               << group  << QRect(165, 25, 73, 17)   << false << "Megabytes"                                 <<  0 << false;
+    QTest::newRow("opGB")               << group  << QRect(260, 25, 73, 17)   << false << "Gigabytes"                                 <<  0 << false;
+    QTest::newRow("opTB")               << group  << QRect(359, 25, 73, 17)   << false << "Terabytes"                                 <<  0 << false;
+    QTest::newRow("txtCatalogarTamano") << client << QRect(203, 58, 256, 21)  << true  << ""                                          << -1 << false;
+    QTest::newRow("lInfoTamano")        << client << QRect(9, 84, 277, 18)    << false << ""                                          << -1 << false;
+    QTest::newRow("bGuardar")           << client << QRect(384, 336, 75, 25)  << true  << "&Guardar"                                  << -1 << false;
+    QTest::newRow("bCerrar")            << client << QRect(8, 336, 75, 25)    << true  << "&Cerrar"                                   << -1 << false;
+    QTest::newRow("opInfoConversion")   << client << QRect(292, 85, 170, 17)  << true  << QStringLiteral(u"Mostrar informaci\u00F3n conversi\u00F3n") <<  1 << false;
     // clang-format on
 }
 
@@ -178,7 +193,6 @@ void TestWindowLayout::controls()
 {
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
-    QFETCH(QString, anchors);
     QFETCH(bool, tabStop);
     QFETCH(QString, text);
     QFETCH(int, checked);
@@ -187,7 +201,6 @@ void TestWindowLayout::controls()
     const auto *control = w->window->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->property("anchors").toString(), anchors);
     QCOMPARE(isTabStop(control), tabStop);
     QCOMPARE(textOf(control), text);
     QCOMPARE(checkStateOf(control), checked);
@@ -212,10 +225,10 @@ void TestWindowLayout::firstShownState()
     QCOMPARE(w->clientArea()->size(), QSize(467, 368));
     QVERIFY(!w->scrollArea()->horizontalScrollBar()->isVisible());
     QVERIFY(!w->scrollArea()->verticalScrollBar()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), (*w)->txtCatalogarTamano);
-    QCOMPARE((*w)->txtCatalogarTamano->text(), QString());
-    QCOMPARE((*w)->txtInfo->toPlainText(), QString());
-    QCOMPARE((*w)->lInfoTamano->text(), QString()); // not "Introduzca un número válido": nothing ran
+    QCOMPARE(QApplication::focusWidget(), w->txtCatalogarTamano);
+    QCOMPARE(w->txtCatalogarTamano->text(), QString());
+    QCOMPARE(w->txtInfo->toPlainText(), QString());
+    QCOMPARE(w->lInfoTamano->text(), QString()); // not "Introduzca un número válido": nothing ran
     QCOMPARE(w->recomputations, 0);
     QVERIFY(!(*w)->isMinimized());
     QVERIFY(!(*w)->isMaximized());
@@ -241,10 +254,10 @@ void TestWindowLayout::colours()
 {
     const QPalette system = QApplication::palette();
     QCOMPARE((*w)->palette().color(QPalette::Window), system.color(QPalette::Window));
-    QCOMPARE((*w)->txtCatalogarTamano->palette().color(QPalette::Active, QPalette::Base), system.color(QPalette::Base));
-    QCOMPARE((*w)->txtInfo->palette().color(QPalette::Base), system.color(QPalette::Base));
+    QCOMPARE(w->txtCatalogarTamano->palette().color(QPalette::Active, QPalette::Base), system.color(QPalette::Base));
+    QCOMPARE(w->txtInfo->palette().color(QPalette::Base), system.color(QPalette::Base));
 
-    const QLabel *summary = (*w)->lInfoTamano;
+    const QLabel *summary = w->lInfoTamano;
     QCOMPARE(summary->palette().color(QPalette::Window), QColor(166, 202, 240));
     QVERIFY(summary->autoFillBackground());
     QCOMPARE(summary->frameShape(), QFrame::Box);
@@ -254,12 +267,12 @@ void TestWindowLayout::colours()
     QCOMPARE(summary->palette().color(QPalette::WindowText), system.color(QPalette::WindowText));
     QCOMPARE(summary->focusPolicy(), Qt::NoFocus);
 
-    const QLabel *link = (*w)->LWEB;
+    const QLabel *link = w->LWEB;
     for (auto group : {QPalette::Active, QPalette::Inactive})
         QCOMPARE(link->palette().color(group, QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!link->autoFillBackground());
-    QVERIFY(!(*w)->lInfoTipoExt->autoFillBackground());
+    QVERIFY(!w->lInfoTipoExt->autoFillBackground());
 }
 
 void TestWindowLayout::fonts()
@@ -268,12 +281,12 @@ void TestWindowLayout::fonts()
     QCOMPARE(font.pixelSize(), 11);
     QCOMPARE(font.families().value(0), QStringLiteral("MS Sans Serif"));
     QVERIFY(!font.bold() && !font.italic() && !font.underline());
-    for (const QWidget *control : {static_cast<QWidget *>((*w)->txtInfo), static_cast<QWidget *>((*w)->opKB),
-                                   static_cast<QWidget *>((*w)->bCerrar), static_cast<QWidget *>((*w)->lInfoTamano)})
+    for (const QWidget *control : {static_cast<QWidget *>(w->txtInfo), static_cast<QWidget *>(w->opKB),
+                                   static_cast<QWidget *>(w->bCerrar), static_cast<QWidget *>(w->lInfoTamano)})
         QCOMPARE(control->font(), font);
 
     // The link's font is its own, with the same values, not underlined.
-    const QFont link = (*w)->LWEB->font();
+    const QFont link = w->LWEB->font();
     QVERIFY(link.resolveMask() != 0);
     QCOMPARE(link.pixelSize(), 11);
     QVERIFY(!link.underline() && !link.bold());
@@ -288,10 +301,10 @@ void TestWindowLayout::captionsFitTheirBoxes()
         QStyle::SubElement contents;
     };
     const Caption captions[] = {
-        {(*w)->opBytes, QStyle::SE_RadioButtonContents}, {(*w)->opKB, QStyle::SE_RadioButtonContents},
-        {(*w)->opMB, QStyle::SE_RadioButtonContents},    {(*w)->opGB, QStyle::SE_RadioButtonContents},
-        {(*w)->opTB, QStyle::SE_RadioButtonContents},    {(*w)->opInfoConversion, QStyle::SE_CheckBoxContents},
-        {(*w)->bGuardar, QStyle::SE_PushButtonContents}, {(*w)->bCerrar, QStyle::SE_PushButtonContents},
+        {w->opBytes, QStyle::SE_RadioButtonContents}, {w->opKB, QStyle::SE_RadioButtonContents},
+        {w->opMB, QStyle::SE_RadioButtonContents},    {w->opGB, QStyle::SE_RadioButtonContents},
+        {w->opTB, QStyle::SE_RadioButtonContents},    {w->opInfoConversion, QStyle::SE_CheckBoxContents},
+        {w->bGuardar, QStyle::SE_PushButtonContents}, {w->bCerrar, QStyle::SE_PushButtonContents},
     };
     for (const Caption &caption : captions) {
         QStyleOptionButton option;
@@ -307,25 +320,25 @@ void TestWindowLayout::captionsFitTheirBoxes()
 
 void TestWindowLayout::tooltipsOnlyOnTheButtons()
 {
-    QCOMPARE((*w)->bGuardar->toolTip(), QStringLiteral("Guarda el resultado en un fichero de texto"));
-    QCOMPARE((*w)->bCerrar->toolTip(), QStringLiteral(u"Cierra esta aplicaci\u00F3n"));
-    QCOMPARE((*w)->bGuardar->toolTipDuration(), 2500);
-    QCOMPARE((*w)->bCerrar->toolTipDuration(), 2500);
+    QCOMPARE(w->bGuardar->toolTip(), QStringLiteral("Guarda el resultado en un fichero de texto"));
+    QCOMPARE(w->bCerrar->toolTip(), QStringLiteral(u"Cierra esta aplicaci\u00F3n"));
+    QCOMPARE(w->bGuardar->toolTipDuration(), 2500);
+    QCOMPARE(w->bCerrar->toolTipDuration(), 2500);
     QVERIFY((*w)->toolTip().isEmpty());
     for (const QWidget *control : w->window->findChildren<QWidget *>()) {
-        if (control->window() == w->window.get() && control != (*w)->bGuardar && control != (*w)->bCerrar)
+        if (control->window() == w->window.get() && control != w->bGuardar && control != w->bCerrar)
             QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
     }
 }
 
 void TestWindowLayout::controlKinds()
 {
-    const QLineEdit *entry = (*w)->txtCatalogarTamano;
+    const QLineEdit *entry = w->txtCatalogarTamano;
     QCOMPARE(entry->maxLength(), INT_MAX);
     QCOMPARE(entry->echoMode(), QLineEdit::Normal);
     QVERIFY(!entry->isReadOnly());
 
-    const QPlainTextEdit *report = (*w)->txtInfo;
+    const QPlainTextEdit *report = w->txtInfo;
     QVERIFY(!report->isReadOnly());
     QVERIFY(report->tabChangesFocus());
     QCOMPARE(report->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -333,16 +346,16 @@ void TestWindowLayout::controlKinds()
     QCOMPARE(report->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(report->wordWrapMode(), QTextOption::WordWrap);
 
-    for (const QPushButton *button : {(*w)->bGuardar, (*w)->bCerrar}) {
+    for (const QPushButton *button : {w->bGuardar, w->bCerrar}) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
-    for (const QLabel *label : {(*w)->lInfoTipoExt, (*w)->LWEB, (*w)->lInfoTamano}) {
+    for (const QLabel *label : {w->lInfoTipoExt, w->LWEB, w->lInfoTamano}) {
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(!label->wordWrap());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
-    QCOMPARE((*w)->GroupBox1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w->GroupBox1->focusPolicy(), Qt::NoFocus);
 }
 
 void TestWindowLayout::stackingOrder()
@@ -391,22 +404,22 @@ void TestWindowLayout::resizing()
     QFETCH(QString, control);
     QFETCH(QRect, geometry);
 
-    const QRect prompt = (*w)->lInfoTipoExt->geometry();
-    const QRect link = (*w)->LWEB->geometry();
+    const QRect prompt = w->lInfoTipoExt->geometry();
+    const QRect link = w->LWEB->geometry();
     w->resizeClient(QSize(700, 500)); // the placement depends on the final size only
     w->resizeClient(client);
     QCOMPARE(w->window->findChild<QWidget *>(control)->geometry(), geometry);
-    QCOMPARE((*w)->lInfoTipoExt->geometry(), prompt);
-    QCOMPARE((*w)->LWEB->geometry(), link);
+    QCOMPARE(w->lInfoTipoExt->geometry(), prompt);
+    QCOMPARE(w->LWEB->geometry(), link);
 }
 
 void TestWindowLayout::widenedSummaryRunsBeneathTheCheckBox()
 {
     w->resizeClient(QSize(567, 368));
     const QPoint overlap(350, 93);
-    QVERIFY((*w)->lInfoTamano->geometry().contains(overlap));
-    QVERIFY((*w)->opInfoConversion->geometry().contains(overlap));
-    QCOMPARE(w->clientArea()->childAt(overlap), (*w)->opInfoConversion);
+    QVERIFY(w->lInfoTamano->geometry().contains(overlap));
+    QVERIFY(w->opInfoConversion->geometry().contains(overlap));
+    QCOMPARE(w->clientArea()->childAt(overlap), w->opInfoConversion);
 }
 
 void TestWindowLayout::scrollBars_data()
@@ -439,14 +452,14 @@ void TestWindowLayout::scrollBars()
 
     // Anchoring follows the visible client area, not the scrolled range.
     const int dx = area->viewport()->width() - 467;
-    QCOMPARE((*w)->bGuardar->x(), 384 + dx);
-    QCOMPARE((*w)->txtInfo->width(), std::max(0, 450 + dx));
+    QCOMPARE(w->bGuardar->x(), 384 + dx);
+    QCOMPARE(w->txtInfo->width(), std::max(0, 450 + dx));
 
     // Scrolling moves the whole contents.
     if (horizontal) {
-        const QPoint before = (*w)->opInfoConversion->mapTo(w->window.get(), QPoint());
+        const QPoint before = w->opInfoConversion->mapTo(w->window.get(), QPoint());
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-        const QPoint after = (*w)->opInfoConversion->mapTo(w->window.get(), QPoint());
+        const QPoint after = w->opInfoConversion->mapTo(w->window.get(), QPoint());
         QCOMPARE(after.x(), before.x() - area->horizontalScrollBar()->maximum());
     }
 }
@@ -456,30 +469,30 @@ void TestWindowLayout::keysDoNotScrollTheClientArea()
     // Keys that the entry box and the buttons leave alone do not reach the scrolled area.
     w->resizeClient(QSize(300, 200));
     QScrollArea *area = w->scrollArea();
-    (*w)->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
+    w->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp})
-        QTest::keyClick((*w)->txtCatalogarTamano, key);
-    (*w)->bCerrar->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w->txtCatalogarTamano, key);
+    w->bCerrar->setFocus(Qt::OtherFocusReason);
     for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home})
-        QTest::keyClick((*w)->bCerrar, key);
+        QTest::keyClick(w->bCerrar, key);
     QCOMPARE(area->verticalScrollBar()->value(), 0);
     QCOMPARE(area->horizontalScrollBar()->value(), 0);
 }
 
 void TestWindowLayout::longerPromptGrowsToTheLeft()
 {
-    const QRect bytes = (*w)->lInfoTipoExt->geometry();
-    QTest::mouseClick((*w)->opTB, Qt::LeftButton);
-    QCOMPARE((*w)->lInfoTipoExt->text(), QStringLiteral("Introduzca los Terabytes para calcular"));
-    const QRect terabytes = (*w)->lInfoTipoExt->geometry();
+    const QRect bytes = w->lInfoTipoExt->geometry();
+    QTest::mouseClick(w->opTB, Qt::LeftButton);
+    QCOMPARE(w->lInfoTipoExt->text(), QStringLiteral("Introduzca los Terabytes para calcular"));
+    const QRect terabytes = w->lInfoTipoExt->geometry();
     QCOMPARE(terabytes.x() + terabytes.width(), 201);
-    QCOMPARE(terabytes.width(), (*w)->lInfoTipoExt->fontMetrics().horizontalAdvance((*w)->lInfoTipoExt->text()));
+    QCOMPARE(terabytes.width(), w->lInfoTipoExt->fontMetrics().horizontalAdvance(w->lInfoTipoExt->text()));
     QVERIFY(terabytes.x() < bytes.x());
     QCOMPARE(terabytes.y(), bytes.y());
     QCOMPARE(terabytes.height(), bytes.height());
 
-    QTest::mouseClick((*w)->opBytes, Qt::LeftButton);
-    QCOMPARE((*w)->lInfoTipoExt->geometry(), bytes);
+    QTest::mouseClick(w->opBytes, Qt::LeftButton);
+    QCOMPARE(w->lInfoTipoExt->geometry(), bytes);
 }
 
 void TestWindowLayout::tabRing_data()
@@ -508,26 +521,26 @@ void TestWindowLayout::tabRing()
         }
         QCOMPARE(visited, ring);
     }
-    QCOMPARE((*w)->txtInfo->toPlainText(), QString()); // no tab typed into the report area
+    QCOMPARE(w->txtInfo->toPlainText(), QString()); // no tab typed into the report area
 }
 
 void TestWindowLayout::tabRingFollowsTheCheckedOption()
 {
     // Focusing an unchecked option with the mouse (pressed, released elsewhere) checks nothing
     // and leaves the tab stop with the checked one.
-    QTest::mousePress((*w)->opMB, Qt::LeftButton);
-    QTest::mouseRelease((*w)->opMB, Qt::LeftButton, {}, QPoint(-20, -20));
+    QTest::mousePress(w->opMB, Qt::LeftButton);
+    QTest::mouseRelease(w->opMB, Qt::LeftButton, {}, QPoint(-20, -20));
     QCOMPARE(focusName(), QStringLiteral("opMB"));
-    QVERIFY((*w)->opBytes->isChecked());
-    QVERIFY(isTabStop((*w)->opBytes));
-    QVERIFY(!isTabStop((*w)->opMB));
+    QVERIFY(w->opBytes->isChecked());
+    QVERIFY(isTabStop(w->opBytes));
+    QVERIFY(!isTabStop(w->opMB));
 
-    QTest::mouseClick((*w)->opGB, Qt::LeftButton);
-    QVERIFY((*w)->opGB->isChecked());
-    for (const QRadioButton *option : {(*w)->opBytes, (*w)->opKB, (*w)->opMB, (*w)->opGB, (*w)->opTB})
-        QCOMPARE(isTabStop(option), option == (*w)->opGB);
+    QTest::mouseClick(w->opGB, Qt::LeftButton);
+    QVERIFY(w->opGB->isChecked());
+    for (const QRadioButton *option : {w->opBytes, w->opKB, w->opMB, w->opGB, w->opTB})
+        QCOMPARE(isTabStop(option), option == w->opGB);
 
-    (*w)->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
+    w->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
     QStringList visited;
     for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -550,7 +563,7 @@ void TestWindowLayout::tabRingWithScrollBarsShown()
 
 void TestWindowLayout::entrySelectsAllOnlyWhenTabbedInto()
 {
-    QLineEdit *entry = (*w)->txtCatalogarTamano;
+    QLineEdit *entry = w->txtCatalogarTamano;
     QTest::keyClicks(entry, QStringLiteral("123"));
     QTest::keyClick(entry, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);

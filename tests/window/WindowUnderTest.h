@@ -1,6 +1,7 @@
 #pragma once
 
-#include "UnidadMenuPrincipal.h"
+#include "tests/support/WindowControls.h"
+#include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -9,22 +10,28 @@
 #include <memory>
 #include <stdexcept>
 
+
 // A shown, active main window whose regional settings come from `settings` and whose
 // recomputations are counted: the window asks for the settings once at the start of each.
-struct WindowUnderTest
+struct WindowUnderTest : tarvenix::testing::WindowControls
 {
     tarvenix::RegionalSettings settings{',', '.'};
     int recomputations = 0;
     bool settingsFail = false; // the source throws, as a broken settings reader might
-    std::unique_ptr<TformMenuPrincipal> window;
+    std::unique_ptr<tarvenix::TformMenuPrincipal> window;
 
     WindowUnderTest()
-        : window(std::make_unique<TformMenuPrincipal>([this] {
+        : WindowUnderTest(std::make_unique<tarvenix::TformMenuPrincipal>([this] {
               ++recomputations;
               if (settingsFail)
                   throw std::runtime_error("no regional settings");
               return settings;
           }))
+    {
+    }
+
+    explicit WindowUnderTest(std::unique_ptr<tarvenix::TformMenuPrincipal> made)
+        : WindowControls(made.get()), window(std::move(made))
     {
         window->show();
         window->activateWindow();
@@ -32,7 +39,7 @@ struct WindowUnderTest
 
     bool ready() { return QTest::qWaitForWindowActive(window.get()); }
 
-    TformMenuPrincipal *operator->() const { return window.get(); }
+    tarvenix::TformMenuPrincipal *operator->() const { return window.get(); }
 
     QWidget *clientArea() const { return window->findChild<QWidget *>(QStringLiteral("clientArea")); }
     QScrollArea *scrollArea() const { return window->findChild<QScrollArea *>(QStringLiteral("clientScrollArea")); }

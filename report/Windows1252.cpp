@@ -1,6 +1,8 @@
-#include "Windows1252.h"
+#include "report/Windows1252.h"
 
 #include <array>
+
+namespace tarvenix {
 
 namespace {
 
@@ -50,3 +52,5 @@ std::optional<std::string> Windows1252::fromUnicode(QStringView text)
     }
     return bytes;
 }
+
+} // namespace tarvenix

@@ -1,8 +1,10 @@
-#include "Windows1252.h"
+#include "report/Windows1252.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace tarvenix;
 
 namespace {
 

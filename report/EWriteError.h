@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace tarvenix {
+
 // The report could not be written to the chosen file in full (disk full, file size limit,
 // device error). what() is "Stream write error".
 class EWriteError : public std::runtime_error
@@ -9,3 +11,5 @@ class EWriteError : public std::runtime_error
 public:
     EWriteError() : std::runtime_error("Stream write error") {}
 };
+
+} // namespace tarvenix

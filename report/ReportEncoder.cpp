@@ -1,10 +1,12 @@
-#include "ReportEncoder.h"
+#include "report/ReportEncoder.h"
 
-#include "Windows1252.h"
+#include "report/Windows1252.h"
 
 #include <QChar>
 
 #include <optional>
+
+namespace tarvenix {
 
 ReportEncoder::Outcome ReportEncoder::encode(QStringView text)
 {
@@ -33,3 +35,5 @@ ReportEncoder::Outcome ReportEncoder::encode(QStringView text)
     }
     return bytes;
 }
+
+} // namespace tarvenix

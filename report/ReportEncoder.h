@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+namespace tarvenix {
+
 // The bytes of a saved report: the text of the report area in Windows-1252, one byte per
 // character, with every line break written as CR LF and nothing added (no byte-order mark, no
 // final line break of its own).
@@ -22,18 +24,20 @@
 //     -> "1 bit puede tener el valor cero \xF3 uno\r\n"
 //   encode(u"€\u00A05")             -> the bytes 0x80 0xA0 0x35
 //   encode(u"a\u2029b ☃")           -> UnsavableCharacter{U+2603, line 2, column 3}
-class ReportEncoder
+namespace ReportEncoder {
+
+struct UnsavableCharacter
 {
-public:
-    struct UnsavableCharacter
-    {
-        char32_t codePoint = 0;
-        std::size_t line = 0;   // counted from 1
-        std::size_t column = 0; // counted from 1, in characters
-        bool operator==(const UnsavableCharacter &) const = default;
-    };
-
-    using Outcome = std::variant<std::string, UnsavableCharacter>;
-
-    static Outcome encode(QStringView text);
+    char32_t codePoint = 0;
+    std::size_t line = 0;   // counted from 1
+    std::size_t column = 0; // counted from 1, in characters
+    bool operator==(const UnsavableCharacter &) const = default;
 };
+
+using Outcome = std::variant<std::string, UnsavableCharacter>;
+
+Outcome encode(QStringView text);
+
+} // namespace ReportEncoder
+
+} // namespace tarvenix

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvenix {
+
 // A file chosen for saving cannot be created: its folder does not exist, the path runs through
 // a file, it names a folder, or the system refuses it. Nothing has been written; a file that
 // already had that name is unchanged.
@@ -19,3 +21,5 @@ public:
     {
     }
 };
+
+} // namespace tarvenix

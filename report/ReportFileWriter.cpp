@@ -1,10 +1,12 @@
-#include "ReportFileWriter.h"
+#include "report/ReportFileWriter.h"
 
-#include "EFCreateError.h"
-#include "EWriteError.h"
+#include "report/EFCreateError.h"
+#include "report/EWriteError.h"
 
 #include <QDir>
 #include <QSaveFile>
+
+namespace tarvenix {
 
 namespace {
 
@@ -37,3 +39,5 @@ void ReportFileWriter::write(const QString &path, std::string_view bytes)
         throw EWriteError();
     }
 }
+
+} // namespace tarvenix

@@ -1,6 +1,6 @@
-#include "RegionalNumberSettings.h"
-#include "ShellTests.h"
-#include "TarvenixApplication.h"
+#include "app/RegionalSettingsReader.h"
+#include "app/TarvenixApplication.h"
+#include "tests/shell/ShellTests.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -8,6 +8,8 @@
 
 #include <array>
 #include <optional>
+
+using namespace tarvenix;
 
 namespace {
 
@@ -28,7 +30,7 @@ QByteArray separators(tarvenix::RegionalSettings settings)
 
 } // namespace
 
-class RegionalNumberSettingsTest : public QObject
+class RegionalSettingsReaderTest : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +48,7 @@ private:
     std::array<std::optional<QByteArray>, 3> saved_;
 };
 
-void RegionalNumberSettingsTest::init()
+void RegionalSettingsReaderTest::init()
 {
 #if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
     if (QByteArray(QTest::currentTestFunction()) != "separatorByte")
@@ -59,7 +61,7 @@ void RegionalNumberSettingsTest::init()
     }
 }
 
-void RegionalNumberSettingsTest::cleanup()
+void RegionalSettingsReaderTest::cleanup()
 {
     for (std::size_t i = 0; i < kVariables.size(); ++i) {
         if (saved_[i])
@@ -71,15 +73,15 @@ void RegionalNumberSettingsTest::cleanup()
 
 // Before any test changes the environment: the shell's locale is the one Qt itself took from
 // the environment at start-up.
-void RegionalNumberSettingsTest::readsTheLocaleQtSees()
+void RegionalSettingsReaderTest::readsTheLocaleQtSees()
 {
-    QCOMPARE(RegionalNumberSettings::userLocale().name(), QLocale::system().name());
-    QCOMPARE(RegionalNumberSettings::userLocale().decimalPoint(), QLocale::system().decimalPoint());
-    QCOMPARE(RegionalNumberSettings::userLocale().groupSeparator(),
+    QCOMPARE(RegionalSettingsReader::userLocale().name(), QLocale::system().name());
+    QCOMPARE(RegionalSettingsReader::userLocale().decimalPoint(), QLocale::system().decimalPoint());
+    QCOMPARE(RegionalSettingsReader::userLocale().groupSeparator(),
              QLocale::system().groupSeparator());
 }
 
-void RegionalNumberSettingsTest::separatorByte_data()
+void RegionalSettingsReaderTest::separatorByte_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<char>("fallback");
@@ -102,15 +104,15 @@ void RegionalNumberSettingsTest::separatorByte_data()
     QTest::newRow("outside the BMP") << "😀" << ',' << ',';
 }
 
-void RegionalNumberSettingsTest::separatorByte()
+void RegionalSettingsReaderTest::separatorByte()
 {
     QFETCH(QString, value);
     QFETCH(char, fallback);
     QFETCH(char, byte);
-    QCOMPARE(RegionalNumberSettings::separatorByte(value, fallback), byte);
+    QCOMPARE(RegionalSettingsReader::separatorByte(value, fallback), byte);
 }
 
-void RegionalNumberSettingsTest::separatorsFromEnvironment_data()
+void RegionalSettingsReaderTest::separatorsFromEnvironment_data()
 {
     QTest::addColumn<QString>("lcAll");
     QTest::addColumn<QString>("lcNumeric");
@@ -135,7 +137,7 @@ void RegionalNumberSettingsTest::separatorsFromEnvironment_data()
     QTest::newRow("empty LC_ALL is not set") << "" << "" << "es_ES.UTF-8" << QByteArray(",.");
 }
 
-void RegionalNumberSettingsTest::separatorsFromEnvironment()
+void RegionalSettingsReaderTest::separatorsFromEnvironment()
 {
     QFETCH(QString, lcAll);
     QFETCH(QString, lcNumeric);
@@ -145,10 +147,10 @@ void RegionalNumberSettingsTest::separatorsFromEnvironment()
     setVariable("LC_ALL", lcAll);
     setVariable("LC_NUMERIC", lcNumeric);
     setVariable("LANG", lang);
-    QCOMPARE(separators(RegionalNumberSettings().current()), expected);
+    QCOMPARE(separators(RegionalSettingsReader().current()), expected);
 }
 
-void RegionalNumberSettingsTest::announcedChangeReachesTheNextRead()
+void RegionalSettingsReaderTest::announcedChangeReachesTheNextRead()
 {
     auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance());
     QVERIFY(app != nullptr);
@@ -174,10 +176,10 @@ void RegionalNumberSettingsTest::announcedChangeReachesTheNextRead()
     QCOMPARE(separators(source()), QByteArray(".\x92"));
 }
 
-int runRegionalNumberSettingsTest(int argc, char **argv)
+int runRegionalSettingsReaderTest(int argc, char **argv)
 {
-    RegionalNumberSettingsTest test;
+    RegionalSettingsReaderTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "RegionalNumberSettingsTest.moc"
+#include "RegionalSettingsReaderTest.moc"

@@ -1,20 +1,22 @@
-#include "RegionalNumberSettings.h"
+#include "app/RegionalSettingsReader.h"
 
-#include "Windows1252.h"
+#include "report/Windows1252.h"
 
 #include <QLocale>
 #include <QString>
 
 #include <optional>
 
-RegionalNumberSettings::RegionalNumberSettings() : current_(fromLocale(userLocale())) {}
+namespace tarvenix {
 
-void RegionalNumberSettings::refresh()
+RegionalSettingsReader::RegionalSettingsReader() : current_(fromLocale(userLocale())) {}
+
+void RegionalSettingsReader::refresh()
 {
     current_ = fromLocale(userLocale());
 }
 
-QLocale RegionalNumberSettings::userLocale()
+QLocale RegionalSettingsReader::userLocale()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
@@ -28,13 +30,13 @@ QLocale RegionalNumberSettings::userLocale()
 #endif
 }
 
-tarvenix::RegionalSettings RegionalNumberSettings::fromLocale(const QLocale &locale)
+tarvenix::RegionalSettings RegionalSettingsReader::fromLocale(const QLocale &locale)
 {
     return tarvenix::RegionalSettings{separatorByte(locale.decimalPoint(), '.'),
                                       separatorByte(locale.groupSeparator(), ',')};
 }
 
-char RegionalNumberSettings::separatorByte(QStringView value, char fallback)
+char RegionalSettingsReader::separatorByte(QStringView value, char fallback)
 {
     if (value.size() != 1)
         return fallback;
@@ -51,3 +53,5 @@ char RegionalNumberSettings::separatorByte(QStringView value, char fallback)
         return fallback;
     }
 }
+
+} // namespace tarvenix

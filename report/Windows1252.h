@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tarvenix {
+
 // Conversion between Qt's Unicode text and the 8-bit Windows-1252 code page, in which the
 // conversion core and the saved report work ("ó" is the byte 0xF3). Qt 6 has no codec for it.
 //
@@ -17,14 +19,16 @@
 //   toUnicode("\xF3")              -> u"ó"
 //   fromUnicode(u"€ 5")            -> "\x80 5"
 //   fromUnicode(u"5 ☃")            -> std::nullopt   (no byte for U+2603)
-class Windows1252
-{
-public:
-    static QString toUnicode(std::string_view bytes);
+namespace Windows1252 {
 
-    // The bytes for `text`, or nullopt when any character has no Windows-1252 byte.
-    static std::optional<std::string> fromUnicode(QStringView text);
+QString toUnicode(std::string_view bytes);
 
-    // The byte for one character, or nullopt.
-    static std::optional<char> fromUnicode(char16_t character);
-};
+// The bytes for `text`, or nullopt when any character has no Windows-1252 byte.
+std::optional<std::string> fromUnicode(QStringView text);
+
+// The byte for one character, or nullopt.
+std::optional<char> fromUnicode(char16_t character);
+
+} // namespace Windows1252
+
+} // namespace tarvenix

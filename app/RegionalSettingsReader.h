@@ -1,12 +1,14 @@
 #pragma once
 
-#include "SizeConversion.h"
+#include "conversion/SizeConversion.h"
 
 #include <QStringView>
 
 class QLocale;
 
-// The user's decimal and thousands separators, as one byte each of the Windows-1252 code page
+namespace tarvenix {
+
+// Reads the user's decimal and thousands separators, as one byte each of the Windows-1252 code page
 // in which the conversion works. The values are held here and change only when `refresh()`
 // runs, so a reader between two refreshes always sees the same pair.
 //
@@ -30,11 +32,11 @@ class QLocale;
 //   es_ES.UTF-8 -> ',' '.'        de_CH.UTF-8 -> '.' '\x92'
 //   en_US.UTF-8 -> '.' ','        fr_FR.UTF-8 -> ',' '\xA0'   (U+202F in the locale data)
 //   ar_EG.UTF-8 -> '.' ','        (both separators lack a byte: the fallbacks)
-class RegionalNumberSettings
+class RegionalSettingsReader
 {
 public:
     // Reads the environment once, so `current()` is valid from the start.
-    RegionalNumberSettings();
+    RegionalSettingsReader();
 
     // The separators of the last read.
     tarvenix::RegionalSettings current() const { return current_; }
@@ -54,3 +56,5 @@ public:
 private:
     tarvenix::RegionalSettings current_;
 };
+
+} // namespace tarvenix

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace tarvenix {
+
 // Writes a saved report to its file, replacing the file without asking.
 //
 // The bytes go to a temporary file next to the target, which takes the target's place only
@@ -23,8 +25,10 @@
 //
 //   write("/tmp/a.txt", "x\r\n")       -> /tmp/a.txt holds the 3 bytes 78 0D 0A
 //   write("/tmp/no/such/a.txt", "x")   -> throws EFCreateError "Cannot create file /tmp/no/such/a.txt"
-class ReportFileWriter
-{
-public:
-    static void write(const QString &path, std::string_view bytes);
-};
+namespace ReportFileWriter {
+
+void write(const QString &path, std::string_view bytes);
+
+} // namespace ReportFileWriter
+
+} // namespace tarvenix
