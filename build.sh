@@ -21,7 +21,8 @@ RUN_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
     fonts-liberation
 )
-FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.
+FUZZ_PACKAGES=(clang libclang-rt-dev pkg-config libgmp-dev)
 TEST_PACKAGES=(
     libgtest-dev libx11-dev
     "${FUZZ_PACKAGES[@]}"

@@ -1,5 +1,7 @@
 #include "conversion/FormatFloat.h"
 
+#include "conversion/RegionalSettings.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -149,8 +151,7 @@ std::string_view FormatFloat(double value, int decimals, char decimalSeparator,
                              char thousandsSeparator, std::span<char, formatFloatCapacity> buffer)
 {
     Writer out(buffer);
-    if (decimalSeparator == '\0')
-        decimalSeparator = '.';
+    decimalSeparator = effectiveDecimalSeparator(decimalSeparator);
     decimals = std::clamp(decimals, 0, maxDecimals);
 
     if (std::isnan(value)) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view invalidSummary = "Introduzca un n\xFA" "mero v\xE1" "lido";
 
-constexpr std::array<std::string_view, 9> explanationLines = {
+constexpr std::array<std::string_view, 9> explanation = {
     "",
     "",
     "Donde:",
@@ -68,6 +68,11 @@ ConversionOutcome invalidOutcome()
     return {false, {}, std::string(invalidSummary)};
 }
 
+std::span<const std::string_view, 9> explanationLines()
+{
+    return explanation;
+}
+
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings)
 {
     const std::optional<double> value = StrToFloat(entryText, settings.decimalSeparator);
@@ -86,14 +91,14 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
 
     ConversionOutcome outcome;
     outcome.valid = true;
-    outcome.report.reserve(numberLines + (showExplanation ? explanationLines.size() : 0));
+    outcome.report.reserve(numberLines + (showExplanation ? explanation.size() : 0));
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         outcome.report.push_back(numberText(sizes[i], unitLines[i].decimals, unitLines[i].reportSuffix, settings));
         if (i == 0)
             outcome.report.emplace_back();
     }
     if (showExplanation) {
-        for (const std::string_view line : explanationLines)
+        for (const std::string_view line : explanation)
             outcome.report.emplace_back(line);
     }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "conversion/RegionalSettings.h"
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,14 +12,15 @@ namespace tarvenix {
 // The unit of the entered number; each is 1024 times the one before.
 enum class Unit { Bytes, Kilobytes, Megabytes, Gigabytes, Terabytes };
 
-// The separators of the user's regional settings, passed in at every conversion.
-// A NUL decimal separator is taken as '.'.
-struct RegionalSettings { char decimalSeparator = '.'; char thousandsSeparator = ','; }; // '\0' thousands: no grouping
-
 // valid: the entry was a number in range. report: 6 lines, or 15 with the explanation; empty
 // when not valid. summary: the size in the largest unit in which it is at least 1, or
 // "Introduzca un número válido" when not valid. Texts are Windows-1252 bytes ("ó" is 0xF3).
 struct ConversionOutcome { bool valid = false; std::vector<std::string> report; std::string summary; };
+
+// Lines 7 to 15 of a report with the explanation, the same for every entry and every setting:
+// two empty lines, "Donde:" and six lines on bits, bytes and the four factors, never grouped.
+// Windows-1252 bytes: line 10 is "1 bit puede tener el valor cero \xF3 uno".
+std::span<const std::string_view, 9> explanationLines();
 
 // Converts the entry text, a size in `unit`, into all five units.
 //

@@ -1,16 +1,20 @@
-// Feeds arbitrary bytes to ConvertSize and checks the shape of every outcome.
+// Feeds arbitrary bytes to ConvertSize and compares every outcome with the exact reference,
+// and every reading with the reference's and with strtod's.
 //
 // Input: byte 0 picks the unit (low bits) and the explanation (bit 7), bytes 1 and 2 are the
 // decimal and thousands separators, the rest is the entry text. Shorter inputs use defaults.
 
 #include "conversion/SizeConversion.h"
+#include "conversion/StrToFloat.h"
+#include "tests/reference/ExactReference.h"
 
-#include <array>
+#include <bit>
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,23 +23,7 @@ namespace {
 using tarvenix::ConversionOutcome;
 using tarvenix::RegionalSettings;
 using tarvenix::Unit;
-
-const std::string_view invalidSummary = "Introduzca un n\xFA" "mero v\xE1" "lido";
-
-constexpr std::array<std::string_view, 5> reportSuffixes = {
-    " Bytes son:", " Kilobytes (KB)", " Megabytes (MB)", " Gigabytes (GB)", " Terabytes (TB)"};
-constexpr std::array<std::string_view, 5> summarySuffixes = {" Bytes", " KB", " MB", " GB", " TB"};
-constexpr std::array<std::string_view, 9> explanation = {
-    "",
-    "",
-    "Donde:",
-    "1 bit puede tener el valor cero \xF3 uno",
-    "1 Byte = 8 Bit",
-    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
-    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
-    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
-    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
-};
+namespace reference = tarvenix::testing::ExactReference;
 
 void require(bool condition, const char* what)
 {
@@ -45,32 +33,18 @@ void require(bool condition, const char* what)
     }
 }
 
-// A number written before `suffix`: not empty, no NUL byte.
-bool numberEndsWith(std::string_view line, std::string_view suffix)
+std::optional<std::uint64_t> bitsOf(std::optional<double> value)
 {
-    return line.size() > suffix.size() && line.substr(line.size() - suffix.size()) == suffix
-        && line.find('\0') == std::string_view::npos;
+    if (!value)
+        return std::nullopt;
+    return std::bit_cast<std::uint64_t>(*value);
 }
 
-void check(const ConversionOutcome& outcome, bool showExplanation)
+void print(const char* title, const ConversionOutcome& outcome)
 {
-    if (!outcome.valid) {
-        require(outcome.report.empty(), "invalid outcome with a report");
-        require(outcome.summary == invalidSummary, "invalid outcome without the message");
-        return;
-    }
-    require(outcome.report.size() == (showExplanation ? 15u : 6u), "number of report lines");
-    require(outcome.report[1].empty(), "line 2 is empty");
-    for (std::size_t unit = 0; unit < reportSuffixes.size(); ++unit) {
-        const std::string& line = outcome.report[unit == 0 ? 0 : unit + 1];
-        require(numberEndsWith(line, reportSuffixes[unit]), "number line with its suffix");
-    }
-    for (std::size_t i = 6; i < outcome.report.size(); ++i)
-        require(outcome.report[i] == explanation[i - 6], "explanation line");
-    bool summaryShape = false;
-    for (const std::string_view suffix : summarySuffixes)
-        summaryShape = summaryShape || numberEndsWith(outcome.summary, suffix);
-    require(summaryShape, "summary with a unit suffix");
+    std::fprintf(stderr, "%s: valid %d, summary \"%s\"\n", title, outcome.valid ? 1 : 0, outcome.summary.c_str());
+    for (const std::string& line : outcome.report)
+        std::fprintf(stderr, "  \"%s\"\n", line.c_str());
 }
 
 } // namespace
@@ -90,7 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::feclearexcept(FE_ALL_EXCEPT);
     const ConversionOutcome outcome = tarvenix::ConvertSize(entry, unit, showExplanation, settings);
+    const std::optional<double> read = tarvenix::StrToFloat(entry, settings.decimalSeparator);
     require(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO) == 0, "floating-point fault raised");
-    check(outcome, showExplanation);
+
+    const std::optional<std::uint64_t> expectedRead = bitsOf(reference::readNumber(entry, settings.decimalSeparator));
+    require(bitsOf(reference::readNumberWithStrtod(entry, settings.decimalSeparator)) == expectedRead,
+            "the reference reads as strtod does");
+    require(bitsOf(read) == expectedRead, "StrToFloat reads as the reference does");
+
+    const ConversionOutcome expected = reference::convertSize(entry, unit, showExplanation, settings);
+    if (outcome.valid != expected.valid || outcome.report != expected.report || outcome.summary != expected.summary) {
+        print("ConvertSize", outcome);
+        print("reference", expected);
+        require(false, "ConvertSize gives the reference's outcome");
+    }
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "conversion/SizeConversion.h"
 #include "conversion/StrToFloat.h"
-#include "tests/conversion/BigUnsigned.h"
-#include "tests/conversion/ExactReference.h"
 
+#include "tests/conversion/Reading.h"
+#include "tests/reference/ExactReference.h"
+
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,8 +16,10 @@
 namespace tarvenix {
 namespace {
 
+using testing::bitsOf;
 using testing::ExactReference::convertSize;
 using testing::ExactReference::readNumber;
+using testing::ExactReference::readNumberWithStrtod;
 
 // Generates entries of every shape the rules care about from a fixed seed, so a failure can be
 // replayed by its index.
@@ -72,7 +76,7 @@ public:
     {
         const std::uint64_t m = (std::uint64_t{1} << 52) + below(std::uint64_t{1} << 52);
         const unsigned k = static_cast<unsigned>(below(12));
-        return sign() + testing::BigUnsigned(m).shiftLeft(k).toDecimal();
+        return sign() + mpz_class(mpz_class(m) << k).get_str();
     }
 
     std::string negativeZero(char separator)
@@ -113,7 +117,7 @@ public:
 
     std::string entry(int shape, RegionalSettings settings)
     {
-        const char separator = settings.decimalSeparator == '\0' ? '.' : settings.decimalSeparator;
+        const char separator = effectiveDecimalSeparator(settings.decimalSeparator);
         std::string text;
         switch (shape % 8) {
         case 0: text = integer(); break;
@@ -151,12 +155,9 @@ TEST(Differential, AgreesWithExactReference)
         SCOPED_TRACE("case " + std::to_string(i) + " entry \"" + entry + "\" unit " + std::to_string(static_cast<int>(unit))
                      + " separators " + std::to_string(settings.decimalSeparator) + "/" + std::to_string(settings.thousandsSeparator));
 
-        const auto read = StrToFloat(entry, settings.decimalSeparator);
-        const auto expectedRead = readNumber(entry, settings.decimalSeparator);
-        ASSERT_EQ(read.has_value(), expectedRead.has_value());
-        if (read) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), testing::ExactReference::bits(*expectedRead));
-        }
+        const auto expectedRead = bitsOf(readNumber(entry, settings.decimalSeparator));
+        ASSERT_EQ(bitsOf(readNumberWithStrtod(entry, settings.decimalSeparator)), expectedRead);
+        ASSERT_EQ(bitsOf(StrToFloat(entry, settings.decimalSeparator)), expectedRead);
 
         const ConversionOutcome actual = ConvertSize(entry, unit, explanation, settings);
         const ConversionOutcome expected = convertSize(entry, unit, explanation, settings);

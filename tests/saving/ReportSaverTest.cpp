@@ -1,10 +1,12 @@
 // Saving the report: the save dialog and the warnings driven by real key events, the files
 // checked byte for byte in a temporary folder, and the failures as they leave ReportSaver::save.
 
+#include "conversion/SizeConversion.h"
 #include "report/EFCreateError.h"
 #include "report/EWriteError.h"
 #include "report/ReportEncoder.h"
 #include "report/Windows1252.h"
+#include "tests/support/ModalDriver.h"
 #include "ui/ReportSaver.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,23 +45,8 @@ namespace {
 
 // The report of "1" in Kilobytes with the explanation, with the Spanish separators, as the
 // conversion gives it: Windows-1252 bytes, one string a line.
-const std::vector<std::string> kKilobyteReport = {
-    "1.024 Bytes son:",
-    "",
-    "1,000 Kilobytes (KB)",
-    "0,000977 Megabytes (MB)",
-    "0,000000954 Gigabytes (GB)",
-    "0,000000000931 Terabytes (TB)",
-    "",
-    "",
-    "Donde:",
-    "1 bit puede tener el valor cero \xF3 uno",
-    "1 Byte = 8 Bit",
-    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
-    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
-    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
-    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
-};
+const std::vector<std::string> kKilobyteReport =
+    tarvenix::ConvertSize("1", tarvenix::Unit::Kilobytes, true, tarvenix::RegionalSettings{',', '.'}).report;
 
 // The report area's text as the window writes it: every line followed by "\n".
 QString reportText(const std::vector<std::string> &lines)
@@ -80,47 +68,6 @@ QByteArray reportBytes(const std::vector<std::string> &lines)
 const QString kProposedName = QStringLiteral("Resultado conversión");
 const QString kTextType = QStringLiteral("Fichero de texto (*.txt)");
 const QString kAllFilesType = QStringLiteral("Todos los ficheros (*.*)");
-
-// Runs `action` on the modal dialog of type T as soon as one is open, from inside its own
-// event loop. A dialog the action leaves open is rejected and the test fails, so a failed check
-// never leaves the test waiting.
-template <typename T>
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(T *)> action) : action_(std::move(action))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(10);
-    }
-
-    bool ran() const { return ran_; }
-
-private:
-    void poll()
-    {
-        // Act as a user would: once the dialog is shown and active. The file dialog treats keys
-        // differently while its name box lacks the focus (a file picked in the list then
-        // replaces the typed name).
-        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible() || QApplication::activeWindow() != modal)
-            return;
-        timer_.stop();
-        ran_ = true;
-        action_(modal);
-        // The name box's completion list can outlive the dialog on the offscreen platform.
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (modal->isVisible()) {
-            modal->reject();
-            QFAIL("the dialog was left open");
-        }
-    }
-
-    std::function<void(T *)> action_;
-    QTimer timer_;
-    bool ran_ = false;
-};
 
 QLineEdit *nameEdit(QFileDialog *dialog)
 {
@@ -193,20 +140,6 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// Runs `undo` when it goes out of scope, so that a failed check cannot leave the process with
-// a lowered limit or another user id.
-class Restore
-{
-public:
-    explicit Restore(std::function<void()> undo) : undo_(std::move(undo)) {}
-    ~Restore() { undo_(); }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
-
-private:
-    std::function<void()> undo_;
-};
-
 // The parts of the main window that saving uses: a dialog created with only the default suffix
 // "txt", the report area, and another control that can hold the focus.
 class Window
@@ -276,7 +209,7 @@ void ReportSaverTest::savesConversionReportByteForByte()
     Window w(folder.path());
     w.txtInfo->setPlainText(reportText(kKilobyteReport));
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
     w.save();
     QVERIFY(accept.ran());
 
@@ -329,7 +262,7 @@ void ReportSaverTest::savesTextAsShown()
     Window w(folder.path());
     w.txtInfo->setPlainText(text);
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
@@ -356,7 +289,7 @@ void ReportSaverTest::savesHandEditsAsShown()
     typeText(w.txtInfo, QStringLiteral("a mano: 5 €"));
     QTest::keyClick(w.txtInfo, Qt::Key_Return);
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) { confirm(dialog); });
     w.save();
     QVERIFY(accept.ran());
 
@@ -390,8 +323,8 @@ void ReportSaverTest::emptyReportWarns()
         QTest::keyClick(w.txtInfo, Qt::Key_Delete);
     }
 
-    ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
-    ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
+    testing::ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
+    testing::ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
         QCOMPARE(box->windowTitle(), QStringLiteral("Aviso"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->text(), QStringLiteral("No hay datos para guardar."));
@@ -438,8 +371,8 @@ void ReportSaverTest::unsavableCharacterWarns()
     Window w(folder.path());
     w.txtInfo->setPlainText(text);
 
-    ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
-    ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
+    testing::ModalDriver<QFileDialog> dialogShown([](QFileDialog *dialog) { cancel(dialog); });
+    testing::ModalDriver<QMessageBox> warning([&](QMessageBox *box) {
         QCOMPARE(box->windowTitle(), QStringLiteral("Aviso"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->text(), message);
@@ -534,7 +467,7 @@ void ReportSaverTest::dialogIsSetUpOnEveryShowing()
 
     // A confirmed save with another name, a cancel after typing one, and the next showing.
     {
-        ModalDriver<QFileDialog> first([&](QFileDialog *dialog) {
+        testing::ModalDriver<QFileDialog> first([&](QFileDialog *dialog) {
             checkSetUp(dialog);
             typeName(dialog, QStringLiteral("primero"));
             confirm(dialog);
@@ -543,7 +476,7 @@ void ReportSaverTest::dialogIsSetUpOnEveryShowing()
         QVERIFY(first.ran());
     }
     {
-        ModalDriver<QFileDialog> second([&](QFileDialog *dialog) {
+        testing::ModalDriver<QFileDialog> second([&](QFileDialog *dialog) {
             checkSetUp(dialog);
             typeName(dialog, QStringLiteral("segundo"));
             cancel(dialog);
@@ -551,7 +484,7 @@ void ReportSaverTest::dialogIsSetUpOnEveryShowing()
         w.save();
         QVERIFY(second.ran());
     }
-    ModalDriver<QFileDialog> third([&](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> third([&](QFileDialog *dialog) {
         checkSetUp(dialog);
         cancel(dialog);
     });
@@ -586,7 +519,7 @@ void ReportSaverTest::defaultExtension()
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("x\n"));
 
-    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
         if (!typeAfterName)
             pickType(dialog, type);
         typeName(dialog, typed);
@@ -614,8 +547,8 @@ void ReportSaverTest::overwritesWithoutQuestion()
     w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
 
     bool asked = false;
-    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
-        ModalDriver<QMessageBox> question([&](QMessageBox *) { asked = true; });
+    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+        testing::ModalDriver<QMessageBox> question([&](QMessageBox *) { asked = true; });
         typeName(dialog, QStringLiteral("datos.txt"));
         confirm(dialog);
         QVERIFY(!dialog->isVisible());
@@ -654,7 +587,7 @@ void ReportSaverTest::remembersTypeOfLastConfirmedSave()
     };
     int saved = 0;
     for (const Showing &showing : showings) {
-        ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+        testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
             QCOMPARE(dialog->selectedNameFilter(), (QStringList{kTextType, kAllFilesType}[showing.typeShown]));
             QCOMPARE(typeCombo(dialog)->currentIndex(), showing.typeShown);
             QCOMPARE(nameEdit(dialog)->text(), kProposedName);
@@ -684,8 +617,8 @@ void ReportSaverTest::cancelWritesNothingAndRestoresFocus()
     w.bGuardar->setFocus();
     QCOMPARE(QApplication::focusWidget(), w.bGuardar);
 
-    ModalDriver<QMessageBox> box([](QMessageBox *) {});
-    ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+    testing::ModalDriver<QMessageBox> box([](QMessageBox *) {});
+    testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
         QCOMPARE(QApplication::activeWindow(), dialog);
         typeName(dialog, QStringLiteral("algo"));
         cancel(dialog);
@@ -706,12 +639,12 @@ void ReportSaverTest::restoresFloatingPointEnvironment()
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("x\n"));
 
-    Restore roundToNearest([] { std::fesetround(FE_TONEAREST); });
+    const auto roundToNearest = qScopeGuard([] { std::fesetround(FE_TONEAREST); });
     std::feclearexcept(FE_ALL_EXCEPT);
     QCOMPARE(std::fesetround(FE_UPWARD), 0);
 
     // What a plug-in running inside the dialog might leave behind.
-    ModalDriver<QFileDialog> driver([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> driver([](QFileDialog *dialog) {
         std::fesetround(FE_TOWARDZERO);
         std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
         cancel(dialog);
@@ -733,7 +666,7 @@ void ReportSaverTest::savesPathLongerThan259()
     Window w(deep);
     w.txtInfo->setPlainText(QStringLiteral("largo\n"));
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
@@ -779,7 +712,7 @@ void ReportSaverTest::createFailure()
     if (folderAppears)
         before.insert(chosen, "<folder>");
 
-    ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
         typeName(dialog, typed);
         confirm(dialog);
     });
@@ -795,7 +728,7 @@ void ReportSaverTest::createFailure()
     QObject::disconnect(makeFolder);
 
     // The next save works.
-    ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("bien"));
         confirm(dialog);
     });
@@ -828,7 +761,7 @@ void ReportSaverTest::writeFailureKeepsOldFile()
     Window w(folder.path());
     w.txtInfo->setPlainText(reportText(kKilobyteReport));
 
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
@@ -840,7 +773,7 @@ void ReportSaverTest::writeFailureKeepsOldFile()
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         const rlimit saved = limit;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        Restore restore([&] {
+        const auto restore = qScopeGuard([&] {
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
         });
@@ -857,7 +790,7 @@ void ReportSaverTest::writeFailureKeepsOldFile()
     QCOMPARE(contentOf(path), old);
     QCOMPARE(snapshot(folder.path()).keys(), QStringList{QStringLiteral("datos.txt")});
 
-    ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
@@ -901,12 +834,12 @@ void ReportSaverTest::permissions()
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
     }
     QCOMPARE(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
-    Restore unlock([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
     const QMap<QString, QByteArray> before = snapshot(folder.path());
 
     Window w(inner);
     w.txtInfo->setPlainText(reportText(kKilobyteReport));
-    ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
+    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("datos"));
         confirm(dialog);
     });
@@ -918,7 +851,7 @@ void ReportSaverTest::permissions()
         // user, so that the run can return to it.
         if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
             QSKIP("cannot take another user id");
-        Restore backToRoot([&] {
+        const auto backToRoot = qScopeGuard([&] {
             if (asRoot)
                 QVERIFY(::setresuid(0, 0, 0) == 0);
         });

@@ -4,7 +4,7 @@
 #include "app/TarvenixApplication.h"
 #include "app/TooltipTimingStyle.h"
 #include "report/EFCreateError.h"
-#include "tests/shell/MessageBoxProbe.h"
+#include "tests/support/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
 #include "tests/shell/X11WindowCloser.h"
 #include "ui/UnidadMenuPrincipal.h"
@@ -125,7 +125,7 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
 
 void ApplicationTest::startupFailureShowsBoxAndGives1()
 {
-    MessageBoxProbe probe;
+    testing::MessageBoxProbe probe;
     const int exitCode = StartupFailureBox::guard([]() -> int {
         throw EFCreateError("/sin/permiso/informe.txt");
     });

@@ -1,6 +1,6 @@
 #include "app/FailureBox.h"
 #include "report/EWriteError.h"
-#include "tests/shell/MessageBoxProbe.h"
+#include "tests/support/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
 
 #include <QApplication>
@@ -90,7 +90,7 @@ void FailureBoxTest::failureFromHandlerShowsBoxAndLoopGoesOn()
     entry->setFocus();
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        MessageBoxProbe probe;
+        testing::MessageBoxProbe probe;
         if (byKeyboard) {
             save->setFocus();
             QTest::keyClick(save, Qt::Key_Space);
@@ -126,7 +126,7 @@ void FailureBoxTest::failureOfAnotherTypeShowsEmptyBox()
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
 
-    MessageBoxProbe probe;
+    testing::MessageBoxProbe probe;
     QTest::mouseClick(&button, Qt::LeftButton);
     QTRY_VERIFY(probe.seen);
     QCOMPARE(probe.title, QStringLiteral("Tarvenix"));

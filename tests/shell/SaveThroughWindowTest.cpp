@@ -1,4 +1,5 @@
-#include "tests/shell/MessageBoxProbe.h"
+#include "tests/support/MessageBoxProbe.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/shell/ShellTests.h"
 #include "tests/support/WindowControls.h"
 #include "ui/UnidadMenuPrincipal.h"
@@ -27,34 +28,13 @@ namespace {
 const QString kInvalid = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
 
 // Answers the next save dialog as a user would: types `path` into the name box and presses Enter.
-class SaveDialogAnswer : public QObject
+void typeAndConfirm(QFileDialog *dialog, const QString &path)
 {
-public:
-    explicit SaveDialogAnswer(QString path) : path_(std::move(path))
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(10);
-    }
-
-    bool answered = false;
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || QApplication::activeWindow() != dialog)
-            return;
-        timer_.stop();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, path_);
-        QTest::keyClick(name, Qt::Key_Return);
-        answered = true;
-    }
-
-    QString path_;
-    QTimer timer_;
-};
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
 
 } // namespace
 
@@ -109,10 +89,10 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
 
     const QString missing = folder.filePath(QStringLiteral("no existe/informe.txt"));
     {
-        SaveDialogAnswer answer(missing);
-        MessageBoxProbe probe;
+        testing::ModalDriver<QFileDialog> answer([&](QFileDialog *dialog) { typeAndConfirm(dialog, missing); });
+        testing::MessageBoxProbe probe;
         QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
-        QTRY_VERIFY(answer.answered);
+        QTRY_VERIFY(answer.ran());
         QTRY_VERIFY(probe.seen);
         QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
         QCOMPARE(probe.icon, QMessageBox::Critical);
@@ -137,9 +117,9 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
     // A later save works.
     const QString good = folder.filePath(QStringLiteral("informe.txt"));
     {
-        SaveDialogAnswer answer(good);
+        testing::ModalDriver<QFileDialog> answer([&](QFileDialog *dialog) { typeAndConfirm(dialog, good); });
         QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
-        QTRY_VERIFY(answer.answered);
+        QTRY_VERIFY(answer.ran());
     }
     QFile saved(good);
     QVERIFY(saved.open(QIODevice::ReadOnly));

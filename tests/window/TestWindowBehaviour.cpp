@@ -4,6 +4,9 @@
 #include "tests/window/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 
+#include "conversion/SizeConversion.h"
+#include "report/Windows1252.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -20,17 +23,13 @@ namespace {
 
 const QString invalidNumber = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
 
-const QStringList explanation = {
-    "",
-    "",
-    "Donde:",
-    QStringLiteral(u"1 bit puede tener el valor cero \u00F3 uno"),
-    "1 Byte = 8 Bit",
-    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
-    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
-    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
-    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
-};
+// The explanation as the window shows it: the core's lines, decoded from Windows-1252.
+const QStringList explanation = [] {
+    QStringList lines;
+    for (const std::string_view line : tarvenix::explanationLines())
+        lines << tarvenix::Windows1252::toUnicode(line);
+    return lines;
+}();
 
 // 1024 bytes, that is 1 kilobyte, with Spanish and with English separators.
 const QStringList oneKilobyteSpanish = {

@@ -1,6 +1,7 @@
 // The main window as first shown: its controls, their places, looks and focus order, and what
 // resizing does to them.
 
+#include "tests/support/ModalDriver.h"
 #include "tests/window/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 
@@ -19,7 +20,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QTimer>
 
 #include <climits>
 
@@ -144,14 +144,9 @@ void TestWindowLayout::saveDialogIsMadeOnFirstUse()
 {
     QVERIFY(!w->dlGuardar());
     QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
-    bool seen = false;
-    QTimer::singleShot(0, this, [&seen] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        seen = QApplication::activeModalWidget()->objectName() == QLatin1String("dlGuardar");
-        QApplication::activeModalWidget()->close();
-    });
+    tarvenix::testing::ModalDriver<QFileDialog> cancel([](QFileDialog *dialog) { dialog->reject(); });
     QTest::mouseClick(w->bGuardar, Qt::LeftButton);
-    QVERIFY(seen);
+    QVERIFY(cancel.ran());
     QFileDialog *dialog = w->dlGuardar();
     QVERIFY(dialog);
     QCOMPARE(dialog->parent(), w->window.get());

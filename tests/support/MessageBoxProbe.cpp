@@ -1,22 +1,17 @@
-#include "tests/shell/MessageBoxProbe.h"
+#include "tests/support/MessageBoxProbe.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QPushButton>
 #include <QTest>
 
+namespace tarvenix::testing {
+
 MessageBoxProbe::MessageBoxProbe()
+    : driver_([this](QMessageBox *box) { record(box); }, ModalDriver<QMessageBox>::Activation::NotRequired)
 {
-    connect(&timer_, &QTimer::timeout, this, &MessageBoxProbe::poll);
-    timer_.start(10);
 }
 
-void MessageBoxProbe::poll()
+void MessageBoxProbe::record(QMessageBox *box)
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible())
-        return;
-    timer_.stop();
     seen = true;
     title = box->windowTitle();
     text = box->text();
@@ -31,3 +26,5 @@ void MessageBoxProbe::poll()
     else
         box->close();
 }
+
+} // namespace tarvenix::testing

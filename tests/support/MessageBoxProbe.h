@@ -1,16 +1,16 @@
 #pragma once
 
+#include "tests/support/ModalDriver.h"
+
 #include <QMessageBox>
-#include <QObject>
 #include <QString>
-#include <QTimer>
 
-// Watches for the next application-modal message box, records what it shows and dismisses it
-// with a click on its OK button, as a user would.
-class MessageBoxProbe : public QObject
+namespace tarvenix::testing {
+
+// Watches for the next modal message box, records what it shows and dismisses it with a click
+// on its OK button (or closes it when it has none), as a user would.
+class MessageBoxProbe
 {
-    Q_OBJECT
-
 public:
     MessageBoxProbe();
 
@@ -24,7 +24,9 @@ public:
     Qt::TextFormat textFormat = Qt::AutoText;
 
 private:
-    void poll();
+    void record(QMessageBox *box);
 
-    QTimer timer_;
+    ModalDriver<QMessageBox> driver_;
 };
+
+} // namespace tarvenix::testing
