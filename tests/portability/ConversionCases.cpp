@@ -123,7 +123,7 @@ private:
 
     std::string entry(RegionalSettings settings)
     {
-        const char separator = settings.decimalSeparator == '\0' ? '.' : settings.decimalSeparator;
+        const char separator = effectiveDecimalSeparator(settings.decimalSeparator);
         std::string text;
         switch (below(10)) {
         case 0:
