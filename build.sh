@@ -27,6 +27,7 @@ TEST_PACKAGES=(
     libgtest-dev libx11-dev
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth
+    openbox xdotool x11-utils imagemagick python3
     binutils-mingw-w64-x86-64
 )
 BENCH_PACKAGES=(libbenchmark-dev)

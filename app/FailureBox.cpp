@@ -1,10 +1,10 @@
 #include "app/FailureBox.h"
 
 #include "report/Windows1252.h"
+#include "ui/ModalReturn.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -27,26 +27,15 @@ void FailureBox::show(const QString &message, QWidget *origin)
         grabber->releaseMouse();
     if (QWidget *grabber = QWidget::keyboardGrabber())
         grabber->releaseKeyboard();
-    // A pop-up that refuses to close must not keep us here.
-    for (int i = 0; i < 16 && QApplication::activePopupWidget() != nullptr; ++i)
-        QApplication::activePopupWidget()->close();
+    ModalReturn::closePopups();
 
-    QWidget *active = QApplication::activeWindow();
-    const QPointer<QWidget> activeWindow = active != nullptr && active->isVisible() ? active : origin;
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-
+    ModalReturn back(origin);
     // Parented to the active window so that it opens over it, on that window's screen.
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    withFullStop(message), QMessageBox::Ok, activeWindow);
+                    withFullStop(message), QMessageBox::Ok, back.window());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-
-    if (activeWindow) {
-        activeWindow->activateWindow();
-        if (focus && focus->window() == activeWindow)
-            focus->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 } // namespace tarvenix

@@ -3,7 +3,7 @@
 #include "app/Failure.h"
 #include "app/FailureBox.h"
 #include "app/SessionEndWatcher.h"
-#include "app/TooltipTimingStyle.h"
+#include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
 #include <QEvent>
@@ -25,11 +25,32 @@ static void registerResources()
 
 namespace tarvenix {
 
-TarvenixApplication::TarvenixApplication(int &argc, char **argv) : QApplication(argc, argv)
+namespace {
+
+// What Qt is given as the command line: the program's name alone, kept for the life of the
+// process as QApplication requires. argv[0] names the X11 window class; the rest is never read.
+int &qtArgumentCount()
+{
+    static int count = 1;
+    return count;
+}
+
+char **qtArguments(int argc, char **argv)
+{
+    static char fallbackName[] = "tarvenix";
+    static char *arguments[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    return arguments;
+}
+
+} // namespace
+
+TarvenixApplication::TarvenixApplication(int argc, char **argv)
+    : QApplication(qtArgumentCount(), qtArguments(argc, argv))
 {
     registerResources();
+    // Only the name: a display name would make Qt append " — Tarvenix" to the title of every
+    // other window. Where Qt asks for the display name, it falls back to this one.
     setApplicationName(QStringLiteral("Tarvenix"));
-    setApplicationDisplayName(QStringLiteral("Tarvenix"));
     setApplicationVersion(QStringLiteral(TARVENIX_VERSION));
     setOrganizationName(QStringLiteral("Velmorin"));
     setDesktopFileName(QStringLiteral(TARVENIX_APP_ID));
@@ -40,7 +61,7 @@ TarvenixApplication::TarvenixApplication(int &argc, char **argv) : QApplication(
     icon.addFile(QStringLiteral(":/tarvenix/MAINICON-256.png"));
     setWindowIcon(icon);
 
-    setStyle(new TooltipTimingStyle(style()->name()));
+    setStyle(new TarvenixStyle(style()->name()));
 
     // The labels that Qt itself puts on buttons and dialogs ("OK", the file dialog) in the
     // user's language, where Qt's translations are installed.

@@ -9,9 +9,13 @@
 namespace tarvenix {
 
 // The application object: one per process, created first by main(). It
-//   - names the program: title and display name "Tarvenix", version, organisation "Velmorin",
-//     the desktop entry it belongs to, and the icon of every window and of the task-bar entry;
-//   - times tooltips for every control (TooltipTimingStyle);
+//   - names the program: name (and so display name) "Tarvenix", version, organisation
+//     "Velmorin", the desktop entry it belongs to, and the icon of every window and of the
+//     task-bar entry; every window's title bar shows that window's own title and nothing more;
+//   - reads no command line: Qt is given the program's name alone, so Qt's own options
+//     (-style, -reverse, -platform, ...) change nothing; Qt's environment variables still apply;
+//   - draws every control in the program's style (TarvenixStyle): tooltip timing, centred
+//     message box buttons, group captions set into the frame;
 //   - holds the Regional number settings and reads them again whenever a locale change is
 //     announced to it (QEvent::LocaleChange), between two events;
 //   - guards every event: a failure that escapes an event handler is shown in the failure
@@ -28,7 +32,9 @@ class TarvenixApplication : public QApplication
     Q_OBJECT
 
 public:
-    TarvenixApplication(int &argc, char **argv);
+    // `argv[0]` (when `argc` > 0) is the program's name as started; the other arguments are
+    // ignored. Only one application object may exist in a process.
+    TarvenixApplication(int argc, char **argv);
     ~TarvenixApplication() override;
 
     // What the main window asks at the start of each recomputation. It only reads the held

@@ -6,8 +6,8 @@
 namespace tarvenix {
 
 // A file chosen for saving cannot be created: its folder does not exist, the path runs through
-// a file, it names a folder, or the system refuses it. Nothing has been written; a file that
-// already had that name is unchanged.
+// a file, it names a folder, the system refuses it (a read-only file), or it is a FIFO that no
+// program is reading. Nothing has been written; a file that already had that name is unchanged.
 //
 // what() is UTF-8: "Cannot create file " followed by the full path in the platform's own form.
 //

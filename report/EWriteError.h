@@ -5,7 +5,8 @@
 namespace tarvenix {
 
 // The report could not be written to the chosen file in full (disk full, file size limit,
-// device error). what() is "Stream write error".
+// device error, a FIFO whose reader went away). A file that was there holds its old contents.
+// what() is "Stream write error".
 class EWriteError : public std::runtime_error
 {
 public:

@@ -2,14 +2,15 @@
 
 #include "report/ReportEncoder.h"
 #include "report/ReportFileWriter.h"
+#include "ui/ModalReturn.h"
 
-#include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -34,15 +35,38 @@ QStringList fileTypes()
             QStringLiteral("Todos los ficheros (*.*)")};
 }
 
-// Runs a modal dialog. When it closes, the window that was active before is activated again,
-// and with it the control that had the focus; not every platform does that by itself.
-int execModal(QDialog *dialog)
+// Places `box`, a top-level window about to be shown, on the monitor nearest `window`: its
+// frame centred across, with 1/`aboveDivisor` of the free height above it (2 centres it). The
+// frame is not known before the box is shown; it is taken to be as thick as that of `window`,
+// which the same window manager decorates.
+void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
 {
-    const QPointer<QWidget> active = QApplication::activeWindow();
-    const int result = dialog->exec();
-    if (active && active->isVisible() && QApplication::activeWindow() != active)
-        active->activateWindow();
-    return result;
+    QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (screen == nullptr)
+        screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QSize size = box->testAttribute(Qt::WA_Resized) ? box->size() : box->sizeHint();
+    const QSize framed = size.grownBy(frame);
+    const QPoint corner(area.x() + std::max(0, (area.width() - framed.width()) / 2),
+                        area.y() + std::max(0, (area.height() - framed.height()) / aboveDivisor));
+    // The geometry without the frame: what QWidget::move() means differs before and after the
+    // window has been created and shown once.
+    box->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+}
+
+// Runs a modal dialog placed on the monitor nearest `window`. When it closes, the pop-ups it
+// left open are closed and the window and control that had the focus have it again.
+int execModal(QDialog *dialog, const QWidget *window, int aboveDivisor)
+{
+    const ModalReturn back;
+    placeOnMonitor(dialog, window, aboveDivisor);
+    return dialog->exec();
 }
 
 void showWarning(QWidget *window, const QString &text)
@@ -52,7 +76,7 @@ void showWarning(QWidget *window, const QString &text)
     QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(accept);
-    execModal(&box);
+    execModal(&box, window, 2);
 }
 
 QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
@@ -134,7 +158,7 @@ void ReportSaver::save(QWidget *window, const std::function<QFileDialog *()> &di
     // leave its floating-point settings or raised flags behind for the next conversion.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    const int result = execModal(dialog);
+    const int result = execModal(dialog, window, 3);
     std::fesetenv(&environment);
     std::feclearexcept(FE_ALL_EXCEPT);
 

@@ -13,7 +13,8 @@ namespace tarvenix {
 //
 // 1. An empty report area (no character at all) shows the warning box "Aviso", "No hay datos
 //    para guardar." with one button "Aceptar", and nothing else happens. A single line break or
-//    a few blanks are something to save.
+//    a few blanks are something to save. Both warning boxes (1 and 2) open centred on the
+//    monitor nearest `window`.
 // 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
 //    shows the warning box "Aviso" naming the character, its code and its line and column, and
 //    nothing else happens: the file is never written with a character changed or left out.
@@ -23,8 +24,11 @@ namespace tarvenix {
 //    ficheros (*.*)" with the one selected at the last confirmed save (the first until then), no
 //    question before overwriting. Its default suffix ("txt", set by its owner) is added to a
 //    name without an extension whatever the type. The dialog is Qt's own widget dialog on every
-//    platform. The floating-point environment in force before it opened is put back when it
-//    closes, with no exception flag left raised.
+//    platform. It opens on the monitor nearest `window`, centred across, with a third of the
+//    free height above it. The floating-point environment in force before it opened is put back
+//    when it closes, with no exception flag left raised.
+//    When a box or the dialog closes, every pop-up it left open (the name box's completion
+//    list) is closed, and the window and the control that had the focus have it again.
 // 4. Cancelling writes nothing and shows nothing. Confirming writes the report (see
 //    ReportEncoder for the bytes, ReportFileWriter for how) to the chosen path.
 //

@@ -1,25 +1,24 @@
 // Saving the report: the save dialog and the warnings driven by real key events, the files
-// checked byte for byte in a temporary folder, and the failures as they leave ReportSaver::save.
+// checked byte for byte in a temporary folder. How the file is written, and how that fails, is
+// tested with the report library.
 
-#include "conversion/SizeConversion.h"
-#include "report/EFCreateError.h"
-#include "report/EWriteError.h"
 #include "report/ReportEncoder.h"
 #include "report/Windows1252.h"
+#include "tests/report/SavedFiles.h"
 #include "tests/support/ModalDriver.h"
 #include "ui/ReportSaver.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,26 +26,20 @@
 #include <QVBoxLayout>
 
 #include <cfenv>
-#include <csignal>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-using namespace tarvenix;
 #endif
 
-namespace {
+using namespace tarvenix;
+using namespace SavedFiles;
 
-// The report of "1" in Kilobytes with the explanation, with the Spanish separators, as the
-// conversion gives it: Windows-1252 bytes, one string a line.
-const std::vector<std::string> kKilobyteReport =
-    tarvenix::ConvertSize("1", tarvenix::Unit::Kilobytes, true, tarvenix::RegionalSettings{',', '.'}).report;
+namespace {
 
 // The report area's text as the window writes it: every line followed by "\n".
 QString reportText(const std::vector<std::string> &lines)
@@ -55,14 +48,6 @@ QString reportText(const std::vector<std::string> &lines)
     for (const std::string &line : lines)
         text += Windows1252::toUnicode(line) + u'\n';
     return text;
-}
-
-QByteArray reportBytes(const std::vector<std::string> &lines)
-{
-    QByteArray bytes;
-    for (const std::string &line : lines)
-        bytes += QByteArray::fromStdString(line) + "\r\n";
-    return bytes;
 }
 
 const QString kProposedName = QStringLiteral("Resultado conversión");
@@ -109,35 +94,6 @@ void confirm(QFileDialog *dialog)
 void cancel(QFileDialog *dialog)
 {
     QTest::keyClick(nameEdit(dialog), Qt::Key_Escape);
-}
-
-// Every entry under `root`, relative path to content ("<folder>" for a folder).
-QMap<QString, QByteArray> snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        entries.insert(QDir(root).relativeFilePath(path),
-                       it.fileInfo().isDir()                ? QByteArray("<folder>")
-                           : file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                            : QByteArray("<unreadable>"));
-    }
-    return entries;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // The parts of the main window that saving uses: a dialog created with only the default suffix
@@ -193,14 +149,11 @@ private slots:
     void overwritesWithoutQuestion();
     void remembersTypeOfLastConfirmedSave();
     void cancelWritesNothingAndRestoresFocus();
+    void completionListClosesWithTheDialog();
+    void placedOnTheMonitor_data();
+    void placedOnTheMonitor();
     void restoresFloatingPointEnvironment();
     void savesPathLongerThan259();
-    void createFailure_data();
-    void createFailure();
-    void writeFailureKeepsOldFile_data();
-    void writeFailureKeepsOldFile();
-    void permissions_data();
-    void permissions();
 };
 
 void ReportSaverTest::savesConversionReportByteForByte()
@@ -633,6 +586,89 @@ void ReportSaverTest::cancelWritesNothingAndRestoresFocus()
     QCOMPARE(w.txtInfo->toPlainText(), reportText(kKilobyteReport));
 }
 
+// The name of an existing file typed at a user's pace pops up the name box's completion list;
+// Return confirms the name. The list closes with the dialog, so that it cannot take the next
+// key meant for the window, and the focus is back where it was.
+void ReportSaverTest::completionListClosesWithTheDialog()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("informe.txt"));
+    QVERIFY(writeFile(path, "viejo"));
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
+    w.txtInfo->setFocus();
+
+    // Not through testing::ModalDriver, which closes pop-ups itself.
+    QPointer<QWidget> list;
+    bool typed = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        if (!typed && QApplication::activeWindow() == dialog) {
+            typeName(dialog, QStringLiteral("informe.txt"));
+            typed = true;
+        } else if (typed && QApplication::activePopupWidget() != nullptr) {
+            // A real key goes to the pop-up, which holds the keyboard while it is open.
+            list = QApplication::activePopupWidget();
+            QTest::keyClick(list, Qt::Key_Return);
+            driver.stop();
+        }
+    });
+    driver.start(10);
+    QTimer::singleShot(20000, &driver, [&driver] {
+        driver.stop();
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    w.save();
+
+    QVERIFY2(list, "no completion list popped up");
+    QCOMPARE(contentOf(path), QByteArray("nuevo\r\n"));
+    QVERIFY(!list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QCOMPARE(QApplication::focusWidget(), w.txtInfo);
+}
+
+// The save dialog on the monitor nearest the window, centred across with a third of the free
+// height above it; the warning box centred on that monitor.
+void ReportSaverTest::placedOnTheMonitor_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("shareAbove"); // of the free height: 1/shareAbove
+
+    QTest::newRow("save dialog") << "1\n" << 3;
+    QTest::newRow("warning") << "" << 2;
+}
+
+void ReportSaverTest::placedOnTheMonitor()
+{
+    QFETCH(QString, report);
+    QFETCH(int, shareAbove);
+    QTemporaryDir folder;
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.move(w.window.screen()->availableGeometry().topLeft() + QPoint(7, 5));
+    w.txtInfo->setPlainText(report);
+
+    QRect frame;
+    QRect area;
+    testing::ModalDriver<QDialog> driver([&](QDialog *dialog) {
+        frame = dialog->frameGeometry();
+        area = dialog->screen()->availableGeometry();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    w.save();
+
+    QVERIFY(driver.ran());
+    QCOMPARE(area, w.window.screen()->availableGeometry());
+    QCOMPARE(frame.topLeft(), QPoint(area.x() + (area.width() - frame.width()) / 2,
+                                     area.y() + (area.height() - frame.height()) / shareAbove));
+}
+
 void ReportSaverTest::restoresFloatingPointEnvironment()
 {
     QTemporaryDir folder;
@@ -676,206 +712,6 @@ void ReportSaverTest::savesPathLongerThan259()
     const QString path = deep + QStringLiteral("/datos.txt");
     QVERIFY(path.size() > 300);
     QCOMPARE(contentOf(path), QByteArray("largo\r\n"));
-}
-
-void ReportSaverTest::createFailure_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("chosen"); // as the dialog returns it, relative to the folder
-    QTest::addColumn<bool>("folderAppears");
-
-    QTest::newRow("folder that does not exist") << "falta/datos" << "falta/datos.txt" << false;
-    QTest::newRow("path through a file") << "plano.txt/datos" << "plano.txt/datos.txt" << false;
-    QTest::newRow("name of a folder") << "carpeta" << "carpeta.txt" << true;
-}
-
-void ReportSaverTest::createFailure()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, chosen);
-    QFETCH(bool, folderAppears);
-    QTemporaryDir folder;
-    QVERIFY(writeFile(folder.filePath(QStringLiteral("plano.txt")), "se queda\r\n"));
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dentro")));
-    QVERIFY(writeFile(folder.filePath(QStringLiteral("dentro/otro.txt")), "intacto"));
-    Window w(folder.path());
-    w.txtInfo->setPlainText(reportText(kKilobyteReport));
-    const QString chosenPath = folder.filePath(chosen);
-    QMetaObject::Connection makeFolder;
-    if (folderAppears) {
-        // The dialog opens a folder whose name is confirmed, so the folder comes into being
-        // between the choice and the writing, as when another program makes it.
-        makeFolder = QObject::connect(w.dlGuardar, &QFileDialog::fileSelected, w.dlGuardar,
-                                      [](const QString &path) { QDir().mkdir(path); });
-    }
-    QMap<QString, QByteArray> before = snapshot(folder.path());
-    if (folderAppears)
-        before.insert(chosen, "<folder>");
-
-    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
-        typeName(dialog, typed);
-        confirm(dialog);
-    });
-    QString message;
-    try {
-        w.save();
-    } catch (const EFCreateError &error) {
-        message = QString::fromUtf8(error.what());
-    }
-    QVERIFY(accept.ran());
-    QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosenPath));
-    QCOMPARE(snapshot(folder.path()), before);
-    QObject::disconnect(makeFolder);
-
-    // The next save works.
-    testing::ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
-        typeName(dialog, QStringLiteral("bien"));
-        confirm(dialog);
-    });
-    w.dlGuardar->setDirectory(folder.path());
-    w.save();
-    QVERIFY(again.ran());
-    QCOMPARE(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
-}
-
-void ReportSaverTest::writeFailureKeepsOldFile_data()
-{
-    QTest::addColumn<qint64>("room"); // bytes a file may grow to
-
-    const auto size = reportBytes(kKilobyteReport).size();
-    QTest::newRow("nothing fits") << qint64(0);
-    QTest::newRow("half fits") << qint64(size / 2);
-    QTest::newRow("all but the last byte") << qint64(size - 1);
-}
-
-void ReportSaverTest::writeFailureKeepsOldFile()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("needs a file size limit");
-#else
-    QFETCH(qint64, room);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("datos.txt"));
-    const QByteArray old = "contenido anterior\r\n";
-    QVERIFY(writeFile(path, old));
-    Window w(folder.path());
-    w.txtInfo->setPlainText(reportText(kKilobyteReport));
-
-    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
-        typeName(dialog, QStringLiteral("datos"));
-        confirm(dialog);
-    });
-    QString message;
-    {
-        // A real short write: the file size limit makes write() stop at `room` bytes and then
-        // fail with EFBIG, as a full disk would.
-        rlimit limit = {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit saved = limit;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const auto restore = qScopeGuard([&] {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
-        });
-        limit.rlim_cur = static_cast<rlim_t>(room);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        try {
-            w.save();
-        } catch (const EWriteError &error) {
-            message = QString::fromUtf8(error.what());
-        }
-    }
-    QVERIFY(accept.ran());
-    QCOMPARE(message, QStringLiteral("Stream write error"));
-    QCOMPARE(contentOf(path), old);
-    QCOMPARE(snapshot(folder.path()).keys(), QStringList{QStringLiteral("datos.txt")});
-
-    testing::ModalDriver<QFileDialog> again([](QFileDialog *dialog) {
-        typeName(dialog, QStringLiteral("datos"));
-        confirm(dialog);
-    });
-    w.save();
-    QVERIFY(again.ran());
-    QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
-#endif
-}
-
-void ReportSaverTest::permissions_data()
-{
-    QTest::addColumn<int>("folderMode");
-    QTest::addColumn<int>("fileMode"); // -1: no file of that name yet
-    QTest::addColumn<bool>("saved");
-
-    QTest::newRow("folder takes no temporary file, file writable") << 0555 << 0666 << true;
-    QTest::newRow("folder takes no temporary file, new name") << 0555 << -1 << false;
-    QTest::newRow("read-only file in a writable folder") << 0777 << 0444 << false;
-}
-
-void ReportSaverTest::permissions()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("needs Unix permission bits");
-#else
-    QFETCH(int, folderMode);
-    QFETCH(int, fileMode);
-    QFETCH(bool, saved);
-    // Permission bits bind only an ordinary user, so a root run saves as "nobody".
-    const bool asRoot = ::geteuid() == 0;
-
-    QTemporaryDir folder;
-    // Open to every user and group: a root run keeps the root group while it acts as "nobody".
-    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    const QString inner = folder.filePath(QStringLiteral("carpeta"));
-    QVERIFY(QDir().mkdir(inner));
-    const QString path = inner + QStringLiteral("/datos.txt");
-    const QByteArray old = "contenido anterior\r\n";
-    if (fileMode >= 0) {
-        QVERIFY(writeFile(path, old));
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
-    }
-    QCOMPARE(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
-    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
-    const QMap<QString, QByteArray> before = snapshot(folder.path());
-
-    Window w(inner);
-    w.txtInfo->setPlainText(reportText(kKilobyteReport));
-    testing::ModalDriver<QFileDialog> accept([](QFileDialog *dialog) {
-        typeName(dialog, QStringLiteral("datos"));
-        confirm(dialog);
-    });
-    QString message;
-    {
-#ifdef Q_OS_LINUX
-        const uid_t nobody = 65534;
-        // Real and effective user both, as access() checks the real one; root stays the saved
-        // user, so that the run can return to it.
-        if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
-            QSKIP("cannot take another user id");
-        const auto backToRoot = qScopeGuard([&] {
-            if (asRoot)
-                QVERIFY(::setresuid(0, 0, 0) == 0);
-        });
-#else
-        if (asRoot)
-            QSKIP("needs a run as an ordinary user");
-#endif
-        try {
-            w.save();
-        } catch (const EFCreateError &error) {
-            message = QString::fromUtf8(error.what());
-        }
-    }
-    QVERIFY(accept.ran());
-
-    if (saved) {
-        QVERIFY2(message.isEmpty(), qPrintable(message));
-        QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
-        QCOMPARE(snapshot(folder.path()).keys(), before.keys());
-    } else {
-        QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
-        QCOMPARE(snapshot(folder.path()), before);
-    }
-#endif
 }
 
 QTEST_MAIN(ReportSaverTest)

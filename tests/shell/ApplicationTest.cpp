@@ -2,7 +2,7 @@
 #include "app/GraphicalDesktop.h"
 #include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
-#include "app/TooltipTimingStyle.h"
+#include "app/TarvenixStyle.h"
 #include "report/EFCreateError.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
 #include <QIcon>
 #include <QProcess>
 #include <QScopeGuard>
@@ -66,6 +69,7 @@ private slots:
     void namesTheProgram();
     void loadsTheIcon();
     void tooltipsWakeUpAfter500Ms();
+    void groupCaptionSitsInTheFrameEdge();
     void closingTheMainWindowEndsWithExitCode0();
     void startupFailureShowsBoxAndGives1();
     void startupFailureText_data();
@@ -101,6 +105,38 @@ void ApplicationTest::tooltipsWakeUpAfter500Ms()
     QPushButton button(QStringLiteral("&Guardar"));
     button.setToolTip(QStringLiteral("Guarda el resultado en un fichero de texto"));
     QCOMPARE(button.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &button), 500);
+}
+
+// The caption "Unidad " of the unit group interrupts the frame's top edge, which runs through
+// the middle of the caption's height; the rest of the frame is the platform style's.
+void ApplicationTest::groupCaptionSitsInTheFrameEdge()
+{
+    TformMenuPrincipal window([] { return tarvenix::RegionalSettings{',', '.'}; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *group = window.findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
+    QVERIFY(group != nullptr);
+    QCOMPARE(group->title(), QStringLiteral("Unidad "));
+
+    const QFontMetrics metrics = group->fontMetrics();
+    const QRect caption(TarvenixStyle::kCaptionIndent, 0,
+                        metrics.size(Qt::TextShowMnemonic, group->title()).width(),
+                        metrics.height());
+    const int line = metrics.height() / 2;
+    const QImage image = group->grab().toImage();
+    const QColor face = group->palette().color(QPalette::Window);
+
+    // Right of the caption: nothing above the line, the line itself.
+    const int middle = group->width() / 2;
+    for (int y = 0; y < line; ++y)
+        QCOMPARE(image.pixelColor(middle, y), face);
+    QVERIFY(image.pixelColor(middle, line) != face);
+    // The line runs up to the caption and on after it, and is broken where the caption stands
+    // (its trailing blank shows the window's face).
+    QCOMPARE(image.pixelColor(caption.left() - 1, line), image.pixelColor(middle, line));
+    QCOMPARE(image.pixelColor(caption.right() + 1, line), image.pixelColor(middle, line));
+    for (int x = caption.right() - 1; x <= caption.right(); ++x)
+        QCOMPARE(image.pixelColor(x, line), face);
 }
 
 // The flow of main(), in this process: create the window with the shell's settings, show it,
@@ -141,6 +177,7 @@ void ApplicationTest::startupFailureShowsBoxAndGives1()
     QCOMPARE(probe.textFormat, Qt::PlainText);
     QCOMPARE(probe.buttonCount, 1);
     QVERIFY(probe.okButton);
+    QVERIFY(probe.buttonsCentred);
 }
 
 void ApplicationTest::startupFailureText_data()

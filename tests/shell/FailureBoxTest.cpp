@@ -106,6 +106,7 @@ void FailureBoxTest::failureFromHandlerShowsBoxAndLoopGoesOn()
         QCOMPARE(probe.textFormat, Qt::PlainText);
         QCOMPARE(probe.buttonCount, 1);
         QVERIFY(probe.okButton);
+        QVERIFY(probe.buttonsCentred);
 
         // The window that was active is active again, with the focus where it was.
         QTRY_VERIFY(window.isActiveWindow());

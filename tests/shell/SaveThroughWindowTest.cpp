@@ -48,6 +48,7 @@ private slots:
     void init();
     void cleanup();
     void failedSaveShowsFailureBoxAndWindowGoesOn();
+    void warningCentresItsButton();
 
 private:
     void retype(const QString &text);
@@ -126,6 +127,19 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
     const QByteArray bytes = saved.readAll();
     QVERIFY(bytes.startsWith("1,099511627776E308 Bytes son:\r\n\r\n"));
     QVERIFY(bytes.endsWith("1 Terabyte = 1099511627776 Bytes (2 elevado a 40)\r\n"));
+}
+
+// Nothing to save: the warning, in the program's style, with its one button centred below the
+// text.
+void SaveThroughWindowTest::warningCentresItsButton()
+{
+    testing::MessageBoxProbe probe;
+    QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
+    QTRY_VERIFY(probe.seen);
+    QCOMPARE(probe.title, QStringLiteral("Aviso"));
+    QCOMPARE(probe.buttonCount, 1);
+    QVERIFY(probe.buttonsCentred);
+    QTRY_VERIFY(window_->isActiveWindow());
 }
 
 int runSaveThroughWindowTest(int argc, char **argv)

@@ -19,6 +19,10 @@ void MessageBoxProbe::record(QMessageBox *box)
     modality = box->windowModality();
     textFormat = box->textFormat();
     buttonCount = box->buttons().size();
+    QRect row;
+    for (const QAbstractButton *button : box->buttons())
+        row |= QRect(button->mapTo(box, QPoint()), button->size());
+    buttonsCentred = !row.isEmpty() && qAbs(row.left() - (box->width() - 1 - row.right())) <= 1;
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     okButton = ok != nullptr;
     if (ok != nullptr)

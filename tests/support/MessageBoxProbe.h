@@ -21,6 +21,9 @@ public:
     Qt::WindowModality modality = Qt::NonModal;
     QList<QAbstractButton *>::size_type buttonCount = 0;
     bool okButton = false;
+    // The row of buttons is centred below the text: as much room on its left as on its right
+    // (give or take the odd pixel that cannot be halved).
+    bool buttonsCentred = false;
     Qt::TextFormat textFormat = Qt::AutoText;
 
 private:

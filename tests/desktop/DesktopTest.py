@@ -1,0 +1,331 @@
+#!/usr/bin/env python3
+"""The built program on a real X server, driven and checked as a user would see it.
+
+    DesktopTest.py PROGRAM
+
+Starts its own Xvfb (on a display number the server picks) with the openbox window manager,
+runs PROGRAM in a scratch folder with Qt's own options on its command line, types into it with
+xdotool and checks what X itself holds: the title properties (_NET_WM_NAME) of the main window,
+the warning box, the save dialog and the failure box; the pixels of the explanation check box
+over a widened summary; the save dialog's place on the screen; and that saving under the name
+of an existing file, typed at a normal pace, leaves no pop-up behind, so that Alt+G opens the
+dialog again. Every process and file it made is removed at the end, also after a failure.
+
+Exit code 0 when every check passes, 1 on a failed check, 77 (skipped) when a tool is missing.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import")
+SCREEN = (1024, 768)
+TIME_LIMIT_S = 150
+TYPING_DELAY_MS = 100  # a normal typing pace
+
+# The window's design, in its client area at 96 dpi: the check box and the summary's colour.
+CHECK_BOX = (292, 85, 170, 17)  # left, top, width, height
+SUMMARY = (9, 84, 277, 18)
+SKY_BLUE = (166, 202, 240)
+WIDENING = 150
+
+
+class Failed(Exception):
+    pass
+
+
+class Desktop:
+    """An X server with a window manager, and the tools that look at it."""
+
+    def __init__(self):
+        self.processes = []
+        self.env = None
+
+    def open(self, folder):
+        read_end, write_end = os.pipe()
+        self.server = self._start(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+            os.environ.copy(), pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number.isdigit():
+            raise Failed("Xvfb did not start")
+        self.env = os.environ.copy()
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_STYLE_OVERRIDE",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                     "QT_FONT_DPI", "XAUTHORITY", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        runtime = os.path.join(folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env.update({
+            "DISPLAY": ":" + number,
+            "QT_QPA_PLATFORM": "xcb",
+            "LC_ALL": "C.UTF-8",
+            # What Qt keeps between runs (the file dialog's history) stays in the scratch folder.
+            "HOME": folder,
+            "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+            "XDG_CACHE_HOME": os.path.join(folder, "cache"),
+            "XDG_DATA_HOME": os.path.join(folder, "data"),
+            "XDG_RUNTIME_DIR": runtime,
+        })
+        self._start(["openbox", "--sm-disable"], self.env)
+        wait_for(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                 "the window manager")
+
+    def _start(self, command, env, **options):
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True, **options)
+        self.processes.append(process)
+        return process
+
+    def start(self, command, folder):
+        return self._start(command, self.env, cwd=folder)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+    def x(self, *command, check=False):
+        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=30)
+        if check and result.returncode != 0:
+            raise Failed("%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace")))
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def key(self, *keys):
+        self.x("xdotool", "key", *keys, check=True)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", str(TYPING_DELAY_MS), text, check=True)
+
+    def title(self, window):
+        match = re.search(r'^_NET_WM_NAME = "(.*)"$',
+                          self.x("xprop", "-notype", "-id", window, "_NET_WM_NAME"), re.M)
+        return re.sub(r"\\(.)", r"\1", match.group(1)) if match else None
+
+    def shown_windows(self, pid):
+        return set(self.x("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split())
+
+    def active_window(self):
+        return self.x("xdotool", "getactivewindow").strip()
+
+    def geometry(self, window):
+        """The client area's left, top, width and height on the screen."""
+        info = self.x("xwininfo", "-id", window)
+        fields = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(re.search(r"%s:\s+(-?\d+)" % f, info).group(1)) for f in fields)
+
+    def frame(self, window):
+        """The window's outer left, top, width and height, its window manager frame included."""
+        left, top, width, height = self.geometry(window)
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                            self.x("xprop", "-id", window, "_NET_FRAME_EXTENTS"))
+        if extents is None:
+            raise Failed("window %s has no frame extents" % window)
+        l, r, t, b = (int(v) for v in extents.groups())
+        return left - l, top - t, width + l + r, height + t + b
+
+    def work_area(self):
+        values = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                           self.x("xprop", "-root", "_NET_WORKAREA"))
+        return tuple(int(v) for v in values.groups())
+
+    def screenshot(self):
+        return Picture(subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                                      capture_output=True, check=True, timeout=30).stdout)
+
+
+class Picture:
+    """A binary PPM (P6, 8 bits a channel) as ImageMagick writes it."""
+
+    def __init__(self, data):
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if header is None or header.group(3) != b"255":
+            raise Failed("the screenshot is no 8-bit PPM")
+        self.width = int(header.group(1))
+        self.pixels = data[header.end():]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+
+def wait_for(condition, what, timeout=20):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def wait_for_active(desktop, pid, title, exclude=()):
+    """The program's window titled `title` once it is active, as a user would wait for it."""
+    def active():
+        window = desktop.active_window()
+        return (window if window in desktop.shown_windows(pid) and window not in exclude
+                and desktop.title(window) == title else None)
+    try:
+        return wait_for(active, 'the active window "%s"' % title)
+    except Failed:
+        window = desktop.active_window()
+        raise Failed('the active window is titled "%s", not "%s"' % (desktop.title(window), title))
+
+
+def check_box_is_opaque(desktop, main):
+    """Widened by WIDENING px, the summary runs beneath the check box, which paints its own
+    background over its whole rectangle: no sky blue, and the window's face colour along its top
+    and bottom rows and its right end (where its caption does not reach)."""
+    left, top, width, height = desktop.geometry(main)
+    desktop.x("xdotool", "windowsize", main, str(width + WIDENING), str(height), check=True)
+    x0, y0, w, h = CHECK_BOX
+    rows = range(top + y0, top + y0 + h)
+    columns = range(left + x0, left + x0 + w)
+    face_at = (left + x0 + w + 60, top + y0 + h // 2)  # bare window beside the check box
+
+    # The summary's top edge, one row above the check box, shows once the window has been
+    # repainted at its new width.
+    summary_x, summary_y, summary_w, _ = SUMMARY
+    edge_at = (left + summary_x + summary_w + WIDENING - 2, top + summary_y)
+    picture = wait_for(
+        lambda: (lambda p: p if p.at(*edge_at) != p.at(*face_at) else None)(desktop.screenshot()),
+        "the summary to run beneath the check box")
+    face = picture.at(*face_at)
+    faults = []
+    for y in rows:
+        for x in columns:
+            colour = picture.at(x, y)
+            edge = y in (rows[0], rows[-1]) or x >= columns[-1] - 5
+            if colour == SKY_BLUE or (edge and colour != face):
+                faults.append("(%d, %d) %s" % (x - left, y - top, colour))
+    check(not faults, "the check box shows what lies beneath it at %d pixels, e.g. %s"
+          % (len(faults), ", ".join(faults[:5])))
+
+
+def check_dialog_place(desktop, dialog):
+    """Centred across the work area, with a third of the free height above it."""
+    area_x, area_y, area_w, area_h = desktop.work_area()
+    x, y, w, h = desktop.frame(dialog)
+    expected = (area_x + (area_w - w) // 2, area_y + (area_h - h) // 3)
+    check((x, y) == expected, "the save dialog's frame is at %s, not %s" % ((x, y), expected))
+
+
+def run(program, folder):
+    desktop = Desktop()
+    try:
+        desktop.open(folder)
+        work = os.path.join(folder, "work")
+        os.mkdir(work)
+        existing = os.path.join(work, "informe.txt")
+        with open(existing, "wb") as f:
+            f.write(b"viejo\n")
+
+        # Qt's own options must change nothing: no other title, no right-to-left layout.
+        program = desktop.start([program, "-reverse", "-qwindowtitle", "Otro"], work)
+        main = wait_for_active(desktop, program.pid, "Tarvenix")
+        titles = sorted(desktop.title(w) for w in desktop.shown_windows(program.pid))
+        check(titles == ["Tarvenix"], "the program shows the windows %s" % titles)
+
+        desktop.key("alt+g")
+        warning = wait_for_active(desktop, program.pid, "Aviso", exclude={main})
+        area_x, _, area_w, _ = desktop.work_area()
+        x, _, w, _ = desktop.frame(warning)
+        check(x == area_x + (area_w - w) // 2, "the warning box is not centred across the screen")
+        desktop.key("Return")
+        wait_for_active(desktop, program.pid, "Tarvenix")
+
+        desktop.type("1048575")
+        check_box_is_opaque(desktop, main)
+
+        # Saving under the name of a file that exists, typed at a normal pace: the name box's
+        # completion list pops up while typing, and must not outlive the dialog.
+        desktop.key("alt+g")
+        dialog = wait_for_active(desktop, program.pid, "Guardar resultado en fichero...",
+                                 exclude={main})
+        check_dialog_place(desktop, dialog)
+        desktop.type("informe.txt")
+        wait_for(lambda: desktop.shown_windows(program.pid) - {main, dialog},
+                 "the name box's completion list")
+        desktop.key("Return")
+        wait_for(lambda: dialog not in desktop.shown_windows(program.pid), "the dialog to close")
+
+        def saved():
+            with open(existing, "rb") as f:
+                return f.read()
+        content = wait_for(lambda: saved() != b"viejo\n" and saved(), "the saved report")
+        check(content.startswith(b"1,048,575 Bytes son:\r\n")
+              and content.endswith(b"(2 elevado a 40)\r\n"),
+              "the saved file holds %r" % content[:60])
+        wait_for(lambda: desktop.shown_windows(program.pid) == {main},
+                 "every window but the main one to close", timeout=5)
+
+        # The next key reaches the window: Alt+G opens the dialog again.
+        wait_for_active(desktop, program.pid, "Tarvenix")
+        desktop.key("alt+g")
+        dialog = wait_for_active(desktop, program.pid, "Guardar resultado en fichero...",
+                                 exclude={main})
+
+        # A file that cannot be created: the failure box, titled with the program's name.
+        desktop.type(os.path.join(work, "no existe", "informe.txt"))
+        desktop.key("Return")
+        wait_for_active(desktop, program.pid, "Tarvenix", exclude={main, dialog})
+        desktop.key("Return")
+        wait_for_active(desktop, program.pid, "Tarvenix")
+
+        desktop.key("Escape")
+        check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
+    finally:
+        desktop.stop()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        print("skipped: not installed: " + ", ".join(missing))
+        return 77
+
+    def out_of_time(*_):
+        raise Failed("the desktop test took longer than %d s" % TIME_LIMIT_S)
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(TIME_LIMIT_S)
+
+    folder = tempfile.mkdtemp(prefix="tarvenix-desktop-")
+    try:
+        run(os.path.abspath(sys.argv[1]), folder)
+    except Failed as failure:
+        print("FAIL: %s" % failure)
+        return 1
+    finally:
+        signal.alarm(0)
+        shutil.rmtree(folder, ignore_errors=True)
+    print("PASS: titles, check box, dialog place, save over an existing file, Alt+G again")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

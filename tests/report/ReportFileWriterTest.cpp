@@ -1,0 +1,727 @@
+// Writing the report's file on a real file system: new files, the failures, and replacing a
+// file without losing what it was (its other names, owner, group, mode, extended attributes
+// and ACLs; a symbolic link; a FIFO or a device).
+
+#include "report/EFCreateError.h"
+#include "report/EWriteError.h"
+#include "report/ReportFileWriter.h"
+#include "tests/report/SavedFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#ifdef Q_OS_LINUX
+#include "report/OldContents.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+#endif
+
+using namespace tarvenix;
+using namespace SavedFiles;
+
+namespace {
+
+#ifdef Q_OS_LINUX
+
+const uid_t kNobody = 65534;
+
+QByteArray localName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// What a user can tell about one entry without following it: its kind, mode, owner and
+// group, how many names it has and its extended attributes. The bytes go apart.
+struct Entry
+{
+    QString status;
+    QByteArray content; // a file's bytes, a link's target
+    ino_t inode = 0;
+};
+
+QString attributesOf(const QByteArray &path)
+{
+    std::vector<char> names(65536);
+    const ssize_t size = ::llistxattr(path.constData(), names.data(), names.size());
+    if (size < 0)
+        return errno == ENOTSUP ? QString() : QStringLiteral("<unreadable>");
+    QStringList attributes;
+    for (const char *name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+        std::vector<char> value(65536);
+        const ssize_t length = ::lgetxattr(path.constData(), name, value.data(), value.size());
+        attributes << QStringLiteral("%1=%2").arg(
+            QString::fromUtf8(name),
+            length < 0 ? QStringLiteral("<unreadable>")
+                       : QString::fromLatin1(QByteArray(value.data(), length).toHex()));
+    }
+    attributes.sort();
+    return attributes.join(QStringLiteral(", "));
+}
+
+QString statusText(const QString &kind, mode_t mode, uid_t owner, gid_t group, nlink_t names,
+                   const QString &attributes)
+{
+    return QStringLiteral("%1 mode %2 owner %3:%4 names %5 attributes {%6}")
+        .arg(kind, QString::number(mode & 07777, 8), QString::number(owner),
+             QString::number(group), QString::number(names), attributes);
+}
+
+// Every entry under `root`, by relative path; folders are entered, links are not followed.
+QMap<QString, Entry> describe(const QString &root)
+{
+    QMap<QString, Entry> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray name = localName(path);
+        struct stat status = {};
+        if (::lstat(name.constData(), &status) != 0) {
+            entries.insert(QDir(root).relativeFilePath(path), {QStringLiteral("<gone>"), {}, 0});
+            continue;
+        }
+        QString kind = QStringLiteral("other");
+        QByteArray content;
+        if (S_ISREG(status.st_mode)) {
+            kind = QStringLiteral("file");
+            content = contentOf(path);
+        } else if (S_ISDIR(status.st_mode)) {
+            kind = QStringLiteral("folder");
+        } else if (S_ISLNK(status.st_mode)) {
+            kind = QStringLiteral("link");
+            std::vector<char> target(4096);
+            const ssize_t length = ::readlink(name.constData(), target.data(), target.size());
+            content = QByteArray(target.data(), length < 0 ? 0 : length);
+        } else if (S_ISFIFO(status.st_mode)) {
+            kind = QStringLiteral("fifo");
+        } else if (S_ISCHR(status.st_mode)) {
+            kind = QStringLiteral("character device %1:%2")
+                       .arg(major(status.st_rdev))
+                       .arg(minor(status.st_rdev));
+        }
+        entries.insert(QDir(root).relativeFilePath(path),
+                       {statusText(kind, status.st_mode, status.st_uid, status.st_gid,
+                                   status.st_nlink, attributesOf(name)),
+                        content, status.st_ino});
+    }
+    return entries;
+}
+
+// Checks that `after` is `before` but for the bytes of `written`, which hold `bytes` (in a new
+// file renamed into place when `replaced`, else in the same file), and the new plain files
+// `created`, which hold `bytes` with the usual permissions.
+void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry> &before,
+                    const QStringList &written, const QStringList &created,
+                    const QByteArray &bytes, bool replaced)
+{
+    QStringList names = before.keys() + created;
+    names.sort();
+    QCOMPARE(after.keys(), names);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const QString &name : names) {
+        const bool isNew = created.contains(name);
+        const QString status = isNew
+            ? statusText(QStringLiteral("file"), 0666 & ~mask, ::geteuid(), ::getegid(), 1, {})
+            : before[name].status;
+        QCOMPARE(name + u' ' + after[name].status, name + u' ' + status);
+        QVERIFY2(after[name].content == (isNew || written.contains(name) ? bytes : before[name].content),
+                 qPrintable(name));
+        if (!isNew)
+            QVERIFY2((after[name].inode != before[name].inode) == (replaced && written.contains(name)),
+                     qPrintable(name + (replaced ? QStringLiteral(" not replaced") : QStringLiteral(" replaced"))));
+    }
+}
+
+void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry> &before)
+{
+    compareEntries(after, before, {}, {}, {}, false);
+}
+
+// Setting up a case: what this system cannot do skips the case, anything else that goes wrong
+// fails it.
+struct Unsupported
+{
+    QString why;
+};
+
+void need(bool worked, const char *what)
+{
+    if (!worked)
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// An ACL as the system keeps it in system.posix_acl_access or system.posix_acl_default:
+// version 2, then tag, permissions and id of each entry, little-endian.
+enum AclTag : quint16 { UserObj = 0x01, User = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20 };
+constexpr quint32 kNoId = 0xFFFFFFFF;
+
+QByteArray aclAttribute(std::initializer_list<std::array<quint32, 3>> entries)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(2, bytes.data());
+    for (const auto &[tag, permissions, id] : entries) {
+        char entry[8];
+        qToLittleEndian(static_cast<quint16>(tag), entry);
+        qToLittleEndian(static_cast<quint16>(permissions), entry + 2);
+        qToLittleEndian(id, entry + 4);
+        bytes.append(entry, sizeof entry);
+    }
+    return bytes;
+}
+
+// u::rw-, u:nobody:r--, g::r--, m::r--, o::---
+const QByteArray kAccessAcl = aclAttribute(
+    {{UserObj, 6, kNoId}, {User, 4, kNobody}, {GroupObj, 4, kNoId}, {Mask, 4, kNoId}, {Other, 0, kNoId}});
+
+void setAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    if (::setxattr(localName(path).constData(), name, value.constData(),
+                   static_cast<std::size_t>(value.size()), 0) == 0)
+        return;
+    if (errno == ENOTSUP)
+        throw Unsupported{QStringLiteral("the file system takes no %1").arg(QString::fromUtf8(name))};
+    need(false, name);
+}
+
+void needRoot()
+{
+    if (::geteuid() != 0)
+        throw Unsupported{QStringLiteral("needs a run as root")};
+}
+
+// Bytes more than OldContents keeps in memory, and a pattern that shows a misplaced byte.
+QByteArray largeBytes(std::size_t extra, char salt)
+{
+    QByteArray bytes(static_cast<qsizetype>(OldContents::kMemoryLimit + extra), '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + salt) % 26);
+    return bytes;
+}
+
+const QByteArray kOld = "contenido anterior\r\n";
+const QString kDatos = QStringLiteral("datos.txt");
+const QString kOtro = QStringLiteral("otro.txt");
+const QString kDestino = QStringLiteral("destino.txt");
+
+void plainFile(const QDir &folder, const QString &name = kDatos, const QByteArray &old = kOld)
+{
+    need(writeFile(folder.filePath(name), old), "write");
+}
+
+void chmod(const QDir &folder, mode_t mode)
+{
+    need(::chmod(localName(folder.filePath(kDatos)).constData(), mode) == 0, "chmod");
+}
+
+void chown(const QDir &folder, uid_t owner, gid_t group)
+{
+    needRoot();
+    need(::chown(localName(folder.filePath(kDatos)).constData(), owner, group) == 0, "chown");
+}
+
+void secondName(const QDir &folder, const QString &name)
+{
+    need(::link(localName(folder.filePath(name)).constData(),
+                localName(folder.filePath(kOtro)).constData()) == 0,
+         "link");
+}
+
+void symbolicLink(const QDir &folder, const QString &name, const QString &target)
+{
+    need(::symlink(localName(target).constData(), localName(folder.filePath(name)).constData()) == 0,
+         "symlink");
+}
+
+// An existing file to save over, at "datos.txt" in the folder, and what saving does to it.
+struct Existing
+{
+    const char *name;
+    std::function<void(const QDir &)> make;
+    QStringList written; // the names that show the new report afterwards
+    bool replaced;       // by a new file renamed into place, rather than rewritten in place
+    QStringList created = {};
+    bool large = false; // old and new contents beyond what is kept in memory
+};
+
+const std::vector<Existing> &existingFiles()
+{
+    using D = const QDir &;
+    static const std::vector<Existing> cases = {
+        {"nothing there yet", [](D) {}, {}, false, {kDatos}},
+        {"mode 0600", [](D d) { plainFile(d); chmod(d, 0600); }, {kDatos}, true},
+        {"mode 0640", [](D d) { plainFile(d); chmod(d, 0640); }, {kDatos}, true},
+        {"mode 0604", [](D d) { plainFile(d); chmod(d, 0604); }, {kDatos}, true},
+        {"mode 0751", [](D d) { plainFile(d); chmod(d, 0751); }, {kDatos}, true},
+        {"setgid and sticky bits, mode 03750", [](D d) { plainFile(d); chmod(d, 03750); }, {kDatos}, true},
+        {"group of another user", [](D d) { plainFile(d); chown(d, ::geteuid(), kNobody); }, {kDatos}, true},
+        {"another owner", [](D d) { plainFile(d); chown(d, kNobody, kNobody); }, {kDatos}, false},
+        {"second name", [](D d) { plainFile(d); secondName(d, kDatos); }, {kDatos, kOtro}, false},
+        {"second name, longer old contents",
+         [](D d) { plainFile(d, kDatos, QByteArray(3000, 'v')); secondName(d, kDatos); },
+         {kDatos, kOtro}, false},
+        {"second name, large contents",
+         [](D d) { plainFile(d, kDatos, largeBytes(1024, 1)); secondName(d, kDatos); },
+         {kDatos, kOtro}, false, {}, true},
+        {"user attribute",
+         [](D d) {
+             plainFile(d);
+             setAttribute(d.filePath(kDatos), "user.tarvenix.origen", "informe de prueba");
+         },
+         {kDatos}, true},
+        {"access ACL",
+         [](D d) {
+             plainFile(d);
+             setAttribute(d.filePath(kDatos), "system.posix_acl_access", kAccessAcl);
+         },
+         {kDatos}, true},
+        {"default ACL on the folder, none on the file",
+         [](D d) {
+             // A new file in the folder gets an ACL of its own; the old one has had its removed.
+             setAttribute(d.path(), "system.posix_acl_default", kAccessAcl);
+             plainFile(d);
+             need(::removexattr(localName(d.filePath(kDatos)).constData(), "system.posix_acl_access") == 0,
+                  "removexattr");
+         },
+         {kDatos}, true},
+        {"symbolic link", [](D d) { plainFile(d, kDestino); symbolicLink(d, kDatos, kDestino); },
+         {kDestino}, true},
+        {"chain of links through another folder",
+         [](D d) {
+             need(d.mkdir(QStringLiteral("sub")) && d.mkdir(QStringLiteral("otra")), "mkdir");
+             plainFile(d, QStringLiteral("otra/destino.txt"));
+             symbolicLink(d, kDatos, QStringLiteral("sub/enlace"));
+             symbolicLink(d, QStringLiteral("sub/enlace"), QStringLiteral("../otra/destino.txt"));
+         },
+         {QStringLiteral("otra/destino.txt")}, true},
+        {"dangling symbolic link", [](D d) { symbolicLink(d, kDatos, QStringLiteral("nuevo.txt")); },
+         {}, false, {QStringLiteral("nuevo.txt")}},
+        {"symbolic link to a file with a second name",
+         [](D d) {
+             plainFile(d, kDestino);
+             secondName(d, kDestino);
+             symbolicLink(d, kDatos, kDestino);
+         },
+         {kDestino, kOtro}, false},
+    };
+    return cases;
+}
+
+// Makes the entries of `existing` in `folder`: empty when done, else why not, after "skip: "
+// when this system cannot have them.
+QString make(const Existing &existing, const QString &folder)
+{
+    try {
+        existing.make(QDir(folder));
+    } catch (const Unsupported &unsupported) {
+        return QStringLiteral("skip: ") + unsupported.why;
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    return {};
+}
+
+// Runs `save` under a file size limit of `room` bytes, with SIGXFSZ ignored: a write then
+// stops at `room` bytes and fails with EFBIG, as on a full disk.
+void withFileSizeLimit(qint64 room, const std::function<void()> &save)
+{
+    rlimit limit = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+    limit.rlim_cur = static_cast<rlim_t>(room);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    save();
+}
+
+// Reads a FIFO from its own thread as another program would: waits for the first bytes, then
+// takes everything until the writer closes, or only the first chunk before going away.
+class FifoReader
+{
+public:
+    FifoReader(const QString &path, bool leaveEarly)
+        : fd_(::open(localName(path).constData(), O_RDONLY | O_NONBLOCK)), path_(path)
+    {
+        if (fd_ >= 0)
+            thread_ = std::thread([this, leaveEarly] { read(leaveEarly); });
+    }
+    ~FifoReader() { finish(); }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Waits for the reader; a writer that never came is stood in for, so that it ends.
+    const QByteArray &finish()
+    {
+        if (thread_.joinable()) {
+            const int writer = ::open(localName(path_).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            thread_.join();
+        }
+        return received_;
+    }
+
+private:
+    void read(bool leaveEarly)
+    {
+        pollfd ready = {fd_, POLLIN, 0};
+        ::poll(&ready, 1, -1);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        char chunk[4096];
+        for (;;) {
+            const ssize_t count = ::read(fd_, chunk, sizeof chunk);
+            if (count <= 0)
+                break;
+            received_.append(chunk, count);
+            if (leaveEarly)
+                break;
+        }
+        ::close(fd_);
+    }
+
+    int fd_;
+    QString path_;
+    QByteArray received_;
+    std::thread thread_;
+};
+
+bool sigpipeHeldOrPending()
+{
+    sigset_t mask;
+    sigset_t pending;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    sigpending(&pending);
+    return sigismember(&mask, SIGPIPE) == 1 || sigismember(&pending, SIGPIPE) == 1;
+}
+
+#endif
+
+} // namespace
+
+class ReportFileWriterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsWhatTheFileWas_data();
+    void keepsWhatTheFileWas();
+    void createFailure_data();
+    void createFailure();
+    void writeFailureKeepsOldFile_data();
+    void writeFailureKeepsOldFile();
+    void permissions_data();
+    void permissions();
+    void specialFiles_data();
+    void specialFiles();
+};
+
+void ReportFileWriterTest::keepsWhatTheFileWas_data()
+{
+    QTest::addColumn<int>("index");
+#ifdef Q_OS_LINUX
+    for (std::size_t i = 0; i < existingFiles().size(); ++i)
+        QTest::newRow(existingFiles()[i].name) << int(i);
+#endif
+}
+
+void ReportFileWriterTest::keepsWhatTheFileWas()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs Linux file attributes");
+#else
+    QFETCH(int, index);
+    const Existing &existing = existingFiles()[static_cast<std::size_t>(index)];
+    QTemporaryDir folder;
+    const QString made = make(existing, folder.path());
+    if (made.startsWith(QStringLiteral("skip: ")))
+        QSKIP(qPrintable(made.mid(6)));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QByteArray bytes = existing.large ? largeBytes(2048, 2) : reportBytes(kKilobyteReport);
+    const QMap<QString, Entry> before = describe(folder.path());
+
+    ReportFileWriter::write(folder.filePath(QStringLiteral("datos.txt")), bytes.toStdString());
+
+    compareEntries(describe(folder.path()), before, existing.written, existing.created, bytes,
+                   existing.replaced);
+#endif
+}
+
+void ReportFileWriterTest::createFailure_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the folder
+    QTest::addColumn<QString>("made");   // what is there besides a plain file and a folder
+
+    QTest::newRow("folder that does not exist") << "falta/datos.txt" << "";
+    QTest::newRow("path through a file") << "plano.txt/datos.txt" << "";
+    QTest::newRow("name of a folder") << "carpeta.txt" << "folder";
+#ifdef Q_OS_LINUX
+    QTest::newRow("symbolic links in a circle") << "uno.txt" << "links in a circle";
+#endif
+}
+
+void ReportFileWriterTest::createFailure()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, made);
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("plano.txt")), "se queda\r\n"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dentro")));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("dentro/otro.txt")), "intacto"));
+    const QString chosenPath = folder.filePath(chosen);
+    if (made == QStringLiteral("folder"))
+        QVERIFY(QDir().mkdir(chosenPath));
+#ifdef Q_OS_LINUX
+    if (made == QStringLiteral("links in a circle")) {
+        symbolicLink(QDir(folder.path()), chosen, QStringLiteral("dos.txt"));
+        symbolicLink(QDir(folder.path()), QStringLiteral("dos.txt"), chosen);
+    }
+#endif
+    const QMap<QString, QByteArray> before = snapshot(folder.path());
+
+    QString message;
+    try {
+        ReportFileWriter::write(chosenPath, reportBytes(kKilobyteReport).toStdString());
+    } catch (const EFCreateError &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosenPath));
+    QCOMPARE(snapshot(folder.path()), before);
+
+    // The next save works.
+    ReportFileWriter::write(folder.filePath(QStringLiteral("bien.txt")),
+                            reportBytes(kKilobyteReport).toStdString());
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
+}
+
+void ReportFileWriterTest::writeFailureKeepsOldFile_data()
+{
+    QTest::addColumn<int>("way");    // an index into existingFiles()
+    QTest::addColumn<qint64>("room"); // bytes a file may grow to
+
+#ifdef Q_OS_LINUX
+    // Replaced by rename, rewritten in place, reached through a link.
+    const char *const ways[] = {"mode 0640", "second name", "second name, longer old contents",
+                                "another owner", "symbolic link", "second name, large contents"};
+    for (const char *way : ways) {
+        const auto found = std::find_if(existingFiles().begin(), existingFiles().end(),
+                                        [&](const Existing &e) { return std::strcmp(e.name, way) == 0; });
+        const int index = int(found - existingFiles().begin());
+        if (found->large) {
+            // The old bytes are kept beside the file, which needs room for them.
+            const auto old = largeBytes(1024, 1).size();
+            const auto size = largeBytes(2048, 2).size();
+            QTest::addRow("%s, the old size fits", way) << index << qint64(old);
+            QTest::addRow("%s, half the growth fits", way) << index << qint64(old + (size - old) / 2);
+            QTest::addRow("%s, all but the last byte", way) << index << qint64(size - 1);
+        } else {
+            const auto size = reportBytes(kKilobyteReport).size();
+            QTest::addRow("%s, nothing fits", way) << index << qint64(0);
+            QTest::addRow("%s, half fits", way) << index << qint64(size / 2);
+            QTest::addRow("%s, all but the last byte", way) << index << qint64(size - 1);
+        }
+    }
+#endif
+}
+
+void ReportFileWriterTest::writeFailureKeepsOldFile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs a file size limit");
+#else
+    QFETCH(int, way);
+    QFETCH(qint64, room);
+    const Existing &existing = existingFiles()[static_cast<std::size_t>(way)];
+    QTemporaryDir folder;
+    const QString made = make(existing, folder.path());
+    if (made.startsWith(QStringLiteral("skip: ")))
+        QSKIP(qPrintable(made.mid(6)));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString path = folder.filePath(QStringLiteral("datos.txt"));
+    const QByteArray old = contentOf(path);
+    const QByteArray report = existing.large ? largeBytes(2048, 2) : reportBytes(kKilobyteReport);
+    const QMap<QString, Entry> before = describe(folder.path());
+
+    QString message;
+    withFileSizeLimit(room, [&] {
+        try {
+            ReportFileWriter::write(path, report.toStdString());
+        } catch (const EWriteError &error) {
+            message = QString::fromUtf8(error.what());
+        }
+    });
+    QCOMPARE(message, QStringLiteral("Stream write error"));
+    QCOMPARE(contentOf(path), old);
+    compareEntries(describe(folder.path()), before);
+
+    ReportFileWriter::write(path, report.toStdString());
+    QCOMPARE(contentOf(path), report);
+#endif
+}
+
+void ReportFileWriterTest::permissions_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode"); // -1: no file of that name yet
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("folder takes no temporary file, file writable") << 0555 << 0666 << true;
+    QTest::newRow("folder takes no temporary file, new name") << 0555 << -1 << false;
+    QTest::newRow("read-only file in a writable folder") << 0777 << 0444 << false;
+}
+
+void ReportFileWriterTest::permissions()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permission bits");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, saved);
+    // Permission bits bind only an ordinary user, so a root run saves as "nobody".
+    const bool asRoot = ::geteuid() == 0;
+
+    QTemporaryDir folder;
+    // Open to every user and group: a root run keeps the root group while it acts as "nobody".
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString inner = folder.filePath(QStringLiteral("carpeta"));
+    QVERIFY(QDir().mkdir(inner));
+    const QString path = inner + QStringLiteral("/datos.txt");
+    const QByteArray old = "contenido anterior\r\n";
+    if (fileMode >= 0) {
+        QVERIFY(writeFile(path, old));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
+    const QMap<QString, QByteArray> before = snapshot(folder.path());
+
+    QString message;
+    {
+#ifdef Q_OS_LINUX
+        const uid_t nobody = 65534;
+        // Real and effective user both, as access() checks the real one; root stays the saved
+        // user, so that the run can return to it.
+        if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
+            QSKIP("cannot take another user id");
+        const auto backToRoot = qScopeGuard([&] {
+            if (asRoot)
+                QVERIFY(::setresuid(0, 0, 0) == 0);
+        });
+#else
+        if (asRoot)
+            QSKIP("needs a run as an ordinary user");
+#endif
+        try {
+            ReportFileWriter::write(path, reportBytes(kKilobyteReport).toStdString());
+        } catch (const EFCreateError &error) {
+            message = QString::fromUtf8(error.what());
+        }
+    }
+
+    if (saved) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
+        QCOMPARE(snapshot(folder.path()).keys(), before.keys());
+    } else {
+        QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+#endif
+}
+
+void ReportFileWriterTest::specialFiles_data()
+{
+    QTest::addColumn<int>("device");   // minor number of a memory device; -1: a FIFO
+    QTest::addColumn<QString>("reader"); // for a FIFO: "all", "none", "leaves"
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("FIFO with a reader") << -1 << "all" << "";
+    QTest::newRow("FIFO without a reader") << -1 << "none" << "Cannot create file ";
+    QTest::newRow("FIFO whose reader leaves") << -1 << "leaves" << "Stream write error";
+    QTest::newRow("null device") << 3 << "" << "";
+    QTest::newRow("full device") << 7 << "" << "Stream write error";
+}
+
+void ReportFileWriterTest::specialFiles()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs FIFOs and device nodes");
+#else
+    QFETCH(int, device);
+    QFETCH(QString, reader);
+    QFETCH(QString, failure);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("datos.txt"));
+    if (device < 0) {
+        QCOMPARE(::mkfifo(localName(path).constData(), 0644), 0);
+    } else {
+        if (::mknod(localName(path).constData(), S_IFCHR | 0666, makedev(1, unsigned(device))) != 0)
+            QSKIP("cannot make a device node here");
+        const int probe = ::open(localName(path).constData(), O_WRONLY);
+        if (probe < 0)
+            QSKIP("the file system opens no device nodes");
+        ::close(probe);
+    }
+    const QMap<QString, Entry> before = describe(folder.path());
+    // More than a pipe holds, so that a reader that leaves does so in the middle.
+    const QByteArray bytes = largeBytes(0, 3).left(1 << 20);
+
+    std::optional<FifoReader> fifoReader;
+    if (reader == QStringLiteral("all") || reader == QStringLiteral("leaves")) {
+        fifoReader.emplace(path, reader == QStringLiteral("leaves"));
+        QVERIFY(fifoReader->isOpen());
+    }
+    QString message;
+    try {
+        ReportFileWriter::write(path, bytes.toStdString());
+    } catch (const std::runtime_error &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    const QByteArray received = fifoReader ? fifoReader->finish() : QByteArray();
+
+    QCOMPARE(message, failure.startsWith(QStringLiteral("Cannot")) ? failure + path : failure);
+    compareEntries(describe(folder.path()), before);
+    QVERIFY(!sigpipeHeldOrPending());
+    if (reader == QStringLiteral("all"))
+        QCOMPARE(received, bytes);
+    if (reader == QStringLiteral("leaves"))
+        QVERIFY(!received.isEmpty() && received.size() < bytes.size());
+#endif
+}
+
+QTEST_GUILESS_MAIN(ReportFileWriterTest)
+#include "ReportFileWriterTest.moc"
