@@ -2,7 +2,8 @@
 # Builds Tarvenix and runs it, its tests or its benchmarks.
 #
 #   ./build.sh run         build the program alone, then start it
-#   ./build.sh test        build the program and every test, run a short fuzzing pass, then every test
+#   ./build.sh test        build the program, every test and the benchmarks, run a short
+#                          fuzzing pass, then every test
 #   ./build.sh bench       build the benchmarks (Release, in build-bench), then run them
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
 #   ./build.sh windows     build the core and its tests for Windows, run them under Wine and
@@ -23,14 +24,16 @@ RUN_PACKAGES=(
 )
 # The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.
 FUZZ_PACKAGES=(clang libclang-rt-dev pkg-config libgmp-dev)
+BENCH_PACKAGES=(libbenchmark-dev)
+# The test build also compiles the benchmarks, so that they keep building.
 TEST_PACKAGES=(
     libgtest-dev libx11-dev
+    "${BENCH_PACKAGES[@]}"
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth
     openbox xdotool x11-utils imagemagick python3
     binutils-mingw-w64-x86-64
 )
-BENCH_PACKAGES=(libbenchmark-dev)
 WINDOWS_PACKAGES=(libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -106,7 +109,7 @@ case "${1:-}" in
         ctest --preset windows
         ;;
     *)
-        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac
