@@ -3,6 +3,7 @@
 #include "report/Windows1252.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClientScrollArea.h"
+#include "ui/DropSizeController.h"
 #include "ui/LinkLabel.h"
 #include "ui/ReportSaver.h"
 #include "ui/UnitOptionButton.h"
@@ -99,6 +100,9 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     connect(bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
     connect(bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
     connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
+
+    // Files and folders dropped on the window put their exact size into the entry.
+    new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
 
     txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }

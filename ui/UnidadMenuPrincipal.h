@@ -50,6 +50,9 @@ class AnchorLayout;
 // not) click Save and Close, and so do the plain G and C on an option, a push button or the
 // check box; the arrow keys on an option move round the group and check (UnitOptionButton).
 //
+// Local files and folders dropped anywhere on the window give their exact size in bytes, as if
+// typed with Bytes picked; anything else dropped is refused (DropSizeController).
+//
 // The regional separators are not read here: the window asks `regionalSettings` for the
 // current ones at the start of every recomputation, so a settings change reaches the next
 // recomputation and never one in progress.

@@ -1,0 +1,232 @@
+// How long the exact size of a folder takes: SizeScanner against `du -sb` and against a plain
+// std::filesystem::recursive_directory_iterator walk, on the same trees in the same run.
+//
+//   build/bench/bench_scan [ROUNDS] [FOLDER...]
+//
+// Trees: a made one under the temporary folder (10^5 regular file entries in 1111 nested
+// folders, one in ten a hard link to a file elsewhere in the tree, three symbolic links in
+// every folder), removed at the end, and /usr, or the FOLDERs given. Each tool runs once to
+// warm the caches, then ROUNDS times (default 7), the order of the three rotating from round
+// to round; the table gives the median wall time and processor time of each. On a machine that
+// others keep busy, the scan's second thread adds little, and processor time tells more. du runs as a process of its own, as
+// a user would run it; its figure also counts folders and links, so only the scanner's and the
+// std::filesystem walk's totals are the same number. Target: scan at most 0.8 x du -sb.
+
+#include "scan/SizeScanner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds(const struct rusage &usage)
+{
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Processor time of this process so far, all its threads together.
+double ownCpuSeconds()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
+// "d7", "f42": a prefix letter and a number. (Built by appending: "d" + std::to_string(i) trips
+// a false -Wrestrict of GCC 12 at -O3.)
+std::string named(char prefix, int number)
+{
+    std::string name(1, prefix);
+    name += std::to_string(number);
+    return name;
+}
+
+// Builds the made tree under `root`: folders d0..d9 / d0..d9 / d0..d9, each of the 1000 deepest
+// holding 100 file entries, sparse files of assorted sizes, every tenth a hard link to a file of
+// another folder; every folder also holds a link to a file, one to its parent and one to /usr.
+void makeTree(const fs::path &root)
+{
+    std::vector<fs::path> leaves;
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c)
+                leaves.push_back(root / named('d', a) / named('d', b) / named('d', c));
+    std::uint64_t n = 0;
+    for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf) {
+        fs::create_directories(leaves[leaf]);
+        for (int i = 0; i < 100; ++i, ++n) {
+            const fs::path file = leaves[leaf] / named('f', i);
+            if (i % 10 == 9 && leaf > 0) {
+                fs::create_hard_link(leaves[leaf - 1] / named('f', i - 1), file);
+                continue;
+            }
+            const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (descriptor >= 0) {
+                if (::ftruncate(descriptor, static_cast<off_t>((n * 7919) % 200'000)) != 0)
+                    std::perror("ftruncate");
+                ::close(descriptor);
+            }
+        }
+    }
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_directory() || it->is_symlink())
+            continue;
+        const fs::path folder = it->path();
+        fs::create_symlink("f0", folder / "to-file");
+        fs::create_symlink("..", folder / "to-parent");
+        fs::create_symlink("/usr", folder / "to-usr");
+    }
+}
+
+// `du -sb folder` with its output thrown away; gives the processor time du took.
+double runDu(const std::string &folder)
+{
+    std::string du = "du", sb = "-sb", target = folder;
+    char *argv[] = {du.data(), sb.data(), target.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    struct rusage usage {};
+    if (posix_spawnp(&pid, "du", &actions, nullptr, argv, environ) == 0)
+        ::wait4(pid, nullptr, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    return cpuSeconds(usage);
+}
+
+// The same figure as the scanner's, the plain way: one thread, one path lookup per file.
+std::uint64_t filesystemTotal(const std::string &folder)
+{
+    std::uint64_t bytes = 0;
+    std::set<std::pair<dev_t, ino_t>> linked;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (error || !it->is_regular_file(error) || it->is_symlink(error))
+            continue;
+        struct stat status;
+        if (::lstat(it->path().c_str(), &status) != 0)
+            continue;
+        if (status.st_nlink > 1 && !linked.emplace(status.st_dev, status.st_ino).second)
+            continue;
+        bytes += static_cast<std::uint64_t>(status.st_size);
+    }
+    return bytes;
+}
+
+// Wall and processor seconds of one run.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void measure(const std::string &label, const std::string &folder, int rounds)
+{
+    std::uint64_t scanned = 0, walked = 0;
+    // Each gives the processor time it took.
+    const std::function<double()> tools[] = {
+        [&] {
+            const double before = ownCpuSeconds();
+            scanned = tarvenix::SizeScanner().scan({folder}).bytes;
+            return ownCpuSeconds() - before;
+        },
+        [&] { return runDu(folder); },
+        [&] {
+            const double before = ownCpuSeconds();
+            walked = filesystemTotal(folder);
+            return ownCpuSeconds() - before;
+        },
+    };
+    std::vector<double> wall[3], cpu[3];
+    for (const auto &tool : tools)
+        tool();
+    for (int round = 0; round < rounds; ++round)
+        for (int k = 0; k < 3; ++k) {
+            const int tool = (round + k) % 3;
+            const auto start = Clock::now();
+            cpu[tool].push_back(tools[tool]());
+            wall[tool].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    const auto row = [&label](const char *what, const std::vector<double> *times) {
+        const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]);
+        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.2f | %7.2f |\n", label.c_str(), what, scan, du, walk,
+                    scan / du, scan / walk);
+    };
+    row("wall", wall);
+    row("processor", cpu);
+    if (scanned != walked)
+        std::printf("  totals differ: scan %llu bytes, std::filesystem %llu bytes\n",
+                    static_cast<unsigned long long>(scanned), static_cast<unsigned long long>(walked));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::vector<std::pair<std::string, std::string>> trees;
+    std::string made;
+    if (argc > 2) {
+        for (int i = 2; i < argc; ++i)
+            trees.emplace_back(argv[i], argv[i]);
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "tarvenix-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        made = pattern;
+        std::printf("Making the tree in %s ...\n", made.c_str());
+        std::fflush(stdout);
+        try {
+            makeTree(made);
+        } catch (const fs::filesystem_error &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            fs::remove_all(made);
+            return 1;
+        }
+        trees.emplace_back("made", made);
+        trees.emplace_back("/usr", "/usr");
+    }
+    std::printf("Medians of %d rounds, warm cache, in seconds: wall time, and processor time (user +\n"
+                "system, all threads)\n\n", rounds);
+    std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s |\n", "tree", "time", "scan", "du -sb",
+                "std::filesystem", "scan/du", "scan/fs");
+    std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|\n");
+    for (const auto &[label, folder] : trees)
+        measure(label, folder, rounds);
+    if (!made.empty()) {
+        std::error_code error;
+        fs::remove_all(made, error);
+    }
+    return 0;
+}

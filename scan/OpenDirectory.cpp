@@ -1,0 +1,12 @@
+#include "scan/OpenDirectory.h"
+
+#include <unistd.h>
+
+namespace tarvenix {
+
+OpenDirectory::~OpenDirectory()
+{
+    ::close(descriptor_);
+}
+
+} // namespace tarvenix

@@ -1,0 +1,278 @@
+#include "scan/SizeScanner.h"
+
+#include "scan/DirectoryReader.h"
+#include "scan/FileIdentitySet.h"
+#include "scan/OpenDirectory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
+
+namespace tarvenix {
+
+namespace {
+
+// A folder still to be walked: the entry `name` of the open folder `parent`; without a parent,
+// a path given by the caller, which may be a symbolic link to a folder.
+struct PendingFolder {
+    std::shared_ptr<OpenDirectory> parent;
+    std::string name;
+};
+
+// What one thread counted in one folder, added to the shared figures when the folder is done.
+struct Tally {
+    std::uint64_t bytes = 0;
+    std::uint64_t files = 0;
+    std::uint64_t unreadable = 0;
+};
+
+FileIdentity identityOf(const struct stat &status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+} // namespace
+
+// The shared state of one scan. Folders wait on one stack; each thread takes one, lists it,
+// stats its files, keeps one of the subfolders it found to go on with and leaves the others on
+// the stack. Pending folders hold their parent open, so every folder is opened relative to its
+// parent's descriptor with O_NOFOLLOW and no path is ever resolved twice; depth-first order keeps
+// the number of open folders near the depth of the tree.
+class SizeScanner::Walk
+{
+public:
+    explicit Walk(SizeScanner &scanner) : scanner_(scanner) {}
+
+    // Counts the caller's paths themselves: files at once, folders onto the stack.
+    void start(const std::vector<std::string> &paths)
+    {
+        Tally tally;
+        bool anyFile = false;
+        bool anyFolder = false;
+        for (const std::string &path : paths) {
+            struct stat status;
+            if (::stat(path.c_str(), &status) != 0) {
+                ++tally.unreadable;
+            } else if (S_ISREG(status.st_mode)) {
+                anyFile = true;
+                if (files_.insert(identityOf(status)))
+                    count(status, tally);
+            } else if (S_ISDIR(status.st_mode)) {
+                anyFolder = true;
+                pending_.push_back({nullptr, path});
+            }
+        }
+        // A file given by path may also lie in a folder given by path: then every file met in
+        // the folders must be checked against the files seen, not only the hard-linked ones.
+        checkEveryFile_ = anyFile && anyFolder;
+        publish(tally);
+    }
+
+    // Walks folders until none is left or the scan stops; run by every thread.
+    void work() noexcept
+    {
+        bool busy = false;
+        try {
+            PendingFolder current;
+            std::vector<PendingFolder> found;
+            for (;;) {
+                if (!busy) {
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [this] { return !pending_.empty() || busy_ == 0 || stopping(); });
+                    if (pending_.empty() || stopping()) {
+                        wake_.notify_all();
+                        return;
+                    }
+                    current = std::move(pending_.back());
+                    pending_.pop_back();
+                    busy = true;
+                    ++busy_;
+                }
+                found.clear();
+                walkFolder(current, found);
+                current = {};
+                const bool goOn = !found.empty() && !stopping();
+                if (goOn) {
+                    current = std::move(found.back());
+                    found.pop_back();
+                }
+                if (!goOn || !found.empty()) {
+                    const std::lock_guard lock(mutex_);
+                    if (!stopping()) {
+                        for (PendingFolder &folder : found)
+                            pending_.push_back(std::move(folder));
+                    }
+                    if (!goOn) {
+                        busy = false;
+                        --busy_;
+                    }
+                    wake_.notify_all();
+                }
+                found.clear();
+            }
+        } catch (...) {
+            // Only std::bad_alloc can come here.
+            failed_.store(true, std::memory_order_relaxed);
+            const std::lock_guard lock(mutex_);
+            if (busy)
+                --busy_;
+            wake_.notify_all();
+        }
+    }
+
+    bool failed() const noexcept { return failed_.load(std::memory_order_relaxed); }
+    std::uint64_t unreadable() const noexcept { return unreadable_.load(std::memory_order_relaxed); }
+
+private:
+    bool stopping() const noexcept
+    {
+        return scanner_.cancelled_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed);
+    }
+
+    static void count(const struct stat &status, Tally &tally) noexcept
+    {
+        tally.bytes += static_cast<std::uint64_t>(status.st_size);
+        ++tally.files;
+    }
+
+    void publish(const Tally &tally) noexcept
+    {
+        if (tally.files != 0) {
+            scanner_.files_.fetch_add(tally.files, std::memory_order_relaxed);
+            scanner_.bytes_.fetch_add(tally.bytes, std::memory_order_relaxed);
+        }
+        if (tally.unreadable != 0)
+            unreadable_.fetch_add(tally.unreadable, std::memory_order_relaxed);
+    }
+
+    void walkFolder(const PendingFolder &folder, std::vector<PendingFolder> &found)
+    {
+        Tally tally;
+        listFolder(folder, found, tally);
+        publish(tally);
+    }
+
+    void listFolder(const PendingFolder &folder, std::vector<PendingFolder> &found, Tally &tally)
+    {
+        // Below the caller's paths a symbolic link is never followed, not even when it was a
+        // folder a moment ago.
+        const int at = folder.parent ? folder.parent->descriptor() : AT_FDCWD;
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.parent ? O_NOFOLLOW : 0);
+        const int descriptor = ::openat(at, folder.name.c_str(), flags);
+        if (descriptor < 0) {
+            ++tally.unreadable;
+            return;
+        }
+        std::unique_ptr<OpenDirectory> owned(new (std::nothrow) OpenDirectory(descriptor));
+        if (!owned) {
+            ::close(descriptor);
+            throw std::bad_alloc();
+        }
+        // A folder met twice (given twice, given inside another given one, or mounted twice)
+        // is walked once; this also ends a loop of mounts.
+        struct stat status;
+        if (::fstat(descriptor, &status) != 0) {
+            ++tally.unreadable;
+            return;
+        }
+        if (!folders_.insert(identityOf(status)))
+            return;
+
+        const std::shared_ptr<OpenDirectory> directory(std::move(owned));
+        DirectoryReader reader(descriptor);
+        while (const DirectoryReader::Entry *entry = reader.next()) {
+            if (stopping())
+                return;
+            if (entry->type == DT_DIR) {
+                found.push_back({directory, entry->name});
+                continue;
+            }
+            // Links, FIFOs, sockets and devices count nothing and need no stat.
+            if (entry->type != DT_REG && entry->type != DT_UNKNOWN)
+                continue;
+            if (::fstatat(descriptor, entry->name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                ++tally.unreadable;
+                continue;
+            }
+            if (S_ISREG(status.st_mode)) {
+                if ((status.st_nlink > 1 || checkEveryFile_) && !files_.insert(identityOf(status)))
+                    continue;
+                count(status, tally);
+            } else if (S_ISDIR(status.st_mode)) {
+                found.push_back({directory, entry->name});
+            }
+        }
+        if (reader.failed())
+            ++tally.unreadable;
+    }
+
+    SizeScanner &scanner_;
+    FileIdentitySet files_;
+    FileIdentitySet folders_;
+    bool checkEveryFile_ = false;
+    std::atomic<bool> failed_{false};
+    std::atomic<std::uint64_t> unreadable_{0};
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<PendingFolder> pending_;
+    unsigned busy_ = 0;
+};
+
+SizeScanner::SizeScanner(unsigned threads) noexcept : threads_(threads == 0 ? 1 : threads) {}
+
+ScanResult SizeScanner::scan(const std::vector<std::string> &paths) noexcept
+{
+    ScanResult result;
+    bool failed = false;
+    try {
+        Walk walk(*this);
+        if (!isCancelled()) {
+            walk.start(paths);
+            std::vector<std::jthread> helpers;
+            helpers.reserve(threads_ - 1);
+            for (unsigned i = 1; i < threads_; ++i) {
+                try {
+                    helpers.emplace_back([&walk] { walk.work(); });
+                } catch (const std::system_error &) {
+                    break; // fewer threads then, the same result
+                }
+            }
+            walk.work();
+        }
+        // The helpers have joined here.
+        failed = walk.failed();
+        result.unreadable = walk.unreadable();
+    } catch (...) {
+        failed = true;
+    }
+    const ScanProgress counted = progress();
+    result.files = counted.files;
+    result.bytes = counted.bytes;
+    result.status = isCancelled() ? ScanStatus::Cancelled : failed ? ScanStatus::Failed : ScanStatus::Complete;
+    return result;
+}
+
+void SizeScanner::cancel() noexcept
+{
+    cancelled_.store(true, std::memory_order_relaxed);
+}
+
+bool SizeScanner::isCancelled() const noexcept
+{
+    return cancelled_.load(std::memory_order_relaxed);
+}
+
+ScanProgress SizeScanner::progress() const noexcept
+{
+    return {files_.load(std::memory_order_relaxed), bytes_.load(std::memory_order_relaxed)};
+}
+
+} // namespace tarvenix

@@ -1,0 +1,431 @@
+// The scanner's totals on small made trees, each compared with the figure find gives for the
+// same paths: `find -H PATH... -type f`, every file summed once by device and inode.
+
+#include "scan/SizeScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+extern char **environ;
+
+namespace tarvenix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Figure {
+    std::uint64_t bytes = 0;
+    std::uint64_t files = 0;
+    friend bool operator==(const Figure &, const Figure &) = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Figure &figure)
+{
+    return out << figure.bytes << " bytes in " << figure.files << " files";
+}
+
+// Runs find on `paths` and sums the sizes of the distinct files it lists.
+Figure findFigure(const std::vector<std::string> &paths)
+{
+    if (paths.empty())
+        return {}; // find would walk the working folder
+    std::vector<std::string> arguments = {"find", "-H"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    arguments.insert(arguments.end(), {"-type", "f", "-printf", "%D %i %s\\n"});
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string listing;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (spawned == 0)
+        ::waitpid(pid, nullptr, 0);
+
+    Figure figure;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::istringstream lines(listing);
+    std::uint64_t device = 0, inode = 0, size = 0;
+    while (lines >> device >> inode >> size) {
+        if (seen.emplace(device, inode).second) {
+            figure.bytes += size;
+            ++figure.files;
+        }
+    }
+    return figure;
+}
+
+// A scratch folder under the temporary folder, removed with everything in it.
+class Tree
+{
+public:
+    Tree()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tarvenix-scan-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        fs::permissions(root_, fs::perms(0755)); // another user may have to walk it
+    }
+    ~Tree()
+    {
+        // Folders made unreadable on purpose must be opened up again to be removed.
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(root_, error); it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            if (it->is_directory(error) && !it->is_symlink(error))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+        for (const fs::path &folder : lockedFolders_)
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(root_, error);
+    }
+    Tree(const Tree &) = delete;
+    Tree &operator=(const Tree &) = delete;
+
+    std::string path(const std::string &relative) const { return (root_ / relative).string(); }
+
+    void folder(const std::string &relative) { fs::create_directories(root_ / relative); }
+    void file(const std::string &relative, std::size_t size)
+    {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << std::string(size, 'x');
+    }
+    void hardLink(const std::string &target, const std::string &link)
+    {
+        fs::create_directories((root_ / link).parent_path());
+        fs::create_hard_link(root_ / target, root_ / link);
+    }
+    // `target` as written into the link: relative to the link's folder, or absolute.
+    void symbolicLink(const std::string &target, const std::string &link)
+    {
+        fs::create_directories((root_ / link).parent_path());
+        fs::create_symlink(target, root_ / link);
+    }
+    void fifo(const std::string &relative) { ::mkfifo(path(relative).c_str(), 0644); }
+    void mode(const std::string &relative, unsigned mode)
+    {
+        lockedFolders_.push_back(root_ / relative);
+        ::chmod(path(relative).c_str(), mode);
+    }
+
+private:
+    fs::path root_;
+    std::vector<fs::path> lockedFolders_;
+};
+
+struct Case {
+    const char *name;
+    std::function<void(Tree &)> make;
+    std::vector<std::string> items; // relative to the tree; "-" items are given as they stand
+    std::uint64_t unreadable;
+};
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+
+std::vector<std::string> itemPaths(const Tree &tree, const std::vector<std::string> &items)
+{
+    std::vector<std::string> paths;
+    for (const std::string &item : items)
+        paths.push_back(tree.path(item));
+    return paths;
+}
+
+const Case cases[] = {
+    {"nested folders",
+     [](Tree &t) {
+         t.file("top/a", 1);
+         t.file("top/empty", 0);
+         t.file("top/one/b", 4096);
+         t.file("top/one/two/c", 100'000);
+         t.file("top/one/two/three/d", 7);
+         t.folder("top/one/two/hollow");
+     },
+     {"top"}, 0},
+    {"hard links within a folder",
+     [](Tree &t) {
+         t.file("top/a", 1000);
+         t.hardLink("top/a", "top/b");
+         t.hardLink("top/a", "top/sub/c");
+         t.file("top/d", 24);
+     },
+     {"top"}, 0},
+    {"hard links across dropped items",
+     [](Tree &t) {
+         t.file("one/a", 300);
+         t.hardLink("one/a", "two/b");
+         t.hardLink("one/a", "lone");
+         t.file("two/c", 5);
+     },
+     {"one", "two", "lone"}, 0},
+    {"symbolic link loops are not followed",
+     [](Tree &t) {
+         t.file("top/a", 10);
+         t.symbolicLink(".", "top/self");
+         t.symbolicLink("..", "top/sub/up");
+         t.symbolicLink("y", "top/x");
+         t.symbolicLink("x", "top/y");
+         t.symbolicLink("/usr", "top/system");
+         t.symbolicLink("a", "top/to-a");
+     },
+     {"top"}, 0},
+    {"a dropped symbolic link counts as what it points to",
+     [](Tree &t) {
+         t.file("top/a", 1000);
+         t.file("top/b", 24);
+         t.symbolicLink("top", "to-top");
+         t.symbolicLink("top/b", "to-b");
+         t.file("other", 77);
+         t.symbolicLink("other", "to-other");
+     },
+     {"to-top", "top", "to-b", "to-other"}, 0},
+    {"a FIFO counts nothing",
+     [](Tree &t) {
+         t.file("top/a", 3);
+         t.fifo("top/pipe");
+         t.symbolicLink("/dev/null", "top/null");
+     },
+     {"top", "top/pipe"}, 0},
+    {"an empty folder",
+     [](Tree &t) { t.folder("top"); },
+     {"top"}, 0},
+    {"several items, overlapping",
+     [](Tree &t) {
+         t.file("top/a", 11);
+         t.file("top/sub/b", 22);
+         t.file("top/sub/deeper/c", 33);
+         t.file("apart", 44);
+     },
+     {"top/sub", "top", "top/sub/b", "apart", "apart", "top/sub/deeper"}, 0},
+    {"a folder dropped with one inside it",
+     [](Tree &t) {
+         t.file("top/a", 11);
+         t.file("top/sub/b", 22);
+         t.file("top/sub/deeper/c", 33);
+     },
+     {"top/sub", "top", "top/sub/deeper"}, 0},
+    {"a path that names nothing",
+     [](Tree &t) { t.file("here", 9); },
+     {"here", "gone"}, 1},
+    {"no items at all",
+     [](Tree &) {},
+     {}, 0},
+};
+
+class SizeScannerTotals : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(SizeScannerTotals, MatchFind)
+{
+    const Case &c = GetParam();
+    Tree tree;
+    c.make(tree);
+    const std::vector<std::string> paths = itemPaths(tree, c.items);
+    const Figure expected = findFigure(paths);
+    for (unsigned threads : {1u, 2u}) {
+        SizeScanner scanner(threads);
+        const ScanResult result = scanner.scan(paths);
+        EXPECT_EQ(result.status, ScanStatus::Complete) << threads << " threads";
+        EXPECT_EQ((Figure{result.bytes, result.files}), expected) << threads << " threads";
+        EXPECT_EQ(result.unreadable, c.unreadable) << threads << " threads";
+        EXPECT_EQ(scanner.progress().files, result.files);
+        EXPECT_EQ(scanner.progress().bytes, result.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, SizeScannerTotals, ::testing::ValuesIn(cases),
+                         [](const auto &row) {
+                             std::string name = row.param.name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// The example of the header, as it stands there.
+TEST(SizeScanner, HeaderExample)
+{
+    Tree tree;
+    tree.file("photos/a.jpg", 1000);
+    tree.file("photos/b.jpg", 24);
+    tree.hardLink("photos/a.jpg", "photos/c.jpg");
+    tree.symbolicLink("/usr", "photos/usr");
+    tree.fifo("photos/pipe");
+    tree.symbolicLink("photos/b.jpg", "to-b");
+    SizeScanner scanner;
+    const ScanResult result = scanner.scan({tree.path("photos"), tree.path("to-b")});
+    EXPECT_EQ(result.status, ScanStatus::Complete);
+    EXPECT_EQ(result.bytes, 1024u);
+    EXPECT_EQ(result.files, 2u);
+    EXPECT_EQ(result.unreadable, 0u);
+}
+
+// What the scanner and find give, as seen by whoever runs `run`.
+struct Seen {
+    ScanResult result;
+    Figure expected;
+};
+
+// Runs `scanAndFind` as an ordinary user when this process is root, since root reads
+// everything: in a child process that gives up root for the user "nobody" (65534).
+// Gives false when that is not possible here.
+bool runAsOrdinaryUser(const std::function<Seen()> &scanAndFind, Seen &seen)
+{
+    if (::geteuid() != 0) {
+        seen = scanAndFind();
+        return true;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const Seen mine = scanAndFind();
+        const ssize_t written = ::write(channel[1], &mine, sizeof mine);
+        ::_exit(written == static_cast<ssize_t>(sizeof mine) ? 0 : 3);
+    }
+    ::close(channel[1]);
+    const ssize_t got = ::read(channel[0], &seen, sizeof seen);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return got == static_cast<ssize_t>(sizeof seen) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct UnreadableCase {
+    const char *name;
+    unsigned mode;           // of the folder "top/locked", which holds two files and a folder
+    std::uint64_t unreadable;
+};
+
+class SizeScannerUnreadable : public ::testing::TestWithParam<UnreadableCase>
+{
+};
+
+// The readable part counts; every entry that cannot be read is skipped and counted.
+TEST_P(SizeScannerUnreadable, SkipsAndCounts)
+{
+    const UnreadableCase &c = GetParam();
+    Tree tree;
+    tree.file("top/a", 100);
+    tree.file("top/locked/b", 20);
+    tree.file("top/locked/c", 3);
+    tree.file("top/locked/inner/d", 4);
+    tree.symbolicLink("b", "top/locked/to-b");
+    tree.mode("top/locked", c.mode);
+    const std::vector<std::string> paths = {tree.path("top")};
+
+    Seen seen;
+    const bool ran = runAsOrdinaryUser(
+        [&paths] {
+            SizeScanner scanner;
+            return Seen{scanner.scan(paths), findFigure(paths)};
+        },
+        seen);
+    if (!ran)
+        GTEST_SKIP() << "running as root and unable to become the user nobody: unreadable folders cannot be made";
+    EXPECT_EQ(seen.result.status, ScanStatus::Complete);
+    EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), seen.expected);
+    EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), (Figure{100, 1}));
+    EXPECT_EQ(seen.result.unreadable, c.unreadable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SizeScannerUnreadable,
+                         ::testing::Values(
+                             // Cannot be opened: the folder is one unreadable entry.
+                             UnreadableCase{"closed", 0000, 1},
+                             // Can be listed but not entered: each file and folder in it is one;
+                             // the symbolic link needs no look and counts nothing anyway.
+                             UnreadableCase{"listable_only", 0444, 3}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(SizeScanner, CancelledBeforeItStartsScansNothing)
+{
+    Tree tree;
+    tree.file("top/a", 5);
+    SizeScanner scanner;
+    scanner.cancel();
+    const ScanResult result = scanner.scan({tree.path("top")});
+    EXPECT_EQ(result.status, ScanStatus::Cancelled);
+    EXPECT_EQ(result.files, 0u);
+    EXPECT_TRUE(scanner.isCancelled());
+}
+
+// Another thread watches the progress and cancels as soon as the first files are counted; the
+// scan then stops short of the total. The watcher may, on a starved machine, come too late for
+// one round, so a few rounds are run and one must have been cut short; every round that was
+// not must give the exact total.
+TEST(SizeScanner, CancelledFromAnotherThreadStopsShort)
+{
+    Tree tree;
+    constexpr int folders = 100;
+    constexpr int filesPerFolder = 100;
+    for (int f = 0; f < folders; ++f)
+        for (int i = 0; i < filesPerFolder; ++i)
+            tree.file((fs::path("top") / std::to_string(f) / "sub" / std::to_string(i)).string(), 1);
+    constexpr std::uint64_t total = folders * filesPerFolder;
+
+    bool cutShort = false;
+    for (int round = 0; round < 5 && !cutShort; ++round) {
+        SizeScanner scanner;
+        std::atomic<bool> done{false};
+        std::jthread watcher([&scanner, &done] {
+            while (!done.load() && scanner.progress().files == 0)
+                std::this_thread::yield();
+            scanner.cancel();
+        });
+        const ScanResult result = scanner.scan({tree.path("top")});
+        done = true;
+        watcher.join();
+        if (result.status == ScanStatus::Cancelled) {
+            EXPECT_LT(result.files, total);
+            cutShort = true;
+        } else {
+            EXPECT_EQ(result.status, ScanStatus::Complete);
+            EXPECT_EQ(result.files, total);
+        }
+    }
+    EXPECT_TRUE(cutShort);
+}
+
+} // namespace
+} // namespace tarvenix

@@ -1,0 +1,329 @@
+// Files and folders dropped on the main window: drag events with a "text/uri-list" sent to the
+// window and its controls as the desktop sends them, the sizes of files made for the test.
+
+#include "ui/DropSizeController.h"
+#include "ui/UnidadMenuPrincipal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace tarvenix;
+
+namespace {
+
+const QString bytesPrompt = QStringLiteral("Introduzca los Bytes para calcular");
+
+// A scan that stays running until the test lets it finish, or until it is cancelled.
+struct HeldScan {
+    std::atomic<bool> released{false};
+    std::atomic<bool> sawCancel{false};
+
+    DropSizeController::ScanFunction function()
+    {
+        return [this](SizeScanner &scanner, const std::vector<std::string> &paths) {
+            const ScanResult result = scanner.scan(paths);
+            while (!released && !scanner.isCancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sawCancel = scanner.isCancelled();
+            return result;
+        };
+    }
+};
+
+} // namespace
+
+class TestDropSize : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void accepted_data();
+    void accepted();
+    void refused_data();
+    void refused();
+    void theSameNumberAgainIsRecomputed();
+
+    void progressIsShownWhileScanning();
+    void cancelledByTheUser_data();
+    void cancelledByTheUser();
+    void cancelledByANewDrop();
+    void closingEndsTheScanAtOnce();
+
+private:
+    QWidget *target(const QString &name) const;
+    bool drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
+              const QString &text = {});
+    QUrl url(const QString &relative) const { return QUrl::fromLocalFile(folder.filePath(relative)); }
+
+    QTemporaryDir folder;
+    // Declared before the window, which must go first: its scans may still use a HeldScan.
+    HeldScan held;
+    std::unique_ptr<TformMenuPrincipal> window;
+    DropSizeController *controller = nullptr;
+    QLineEdit *entry = nullptr;
+    QLabel *summary = nullptr;
+    QLabel *prompt = nullptr;
+    QPlainTextEdit *report = nullptr;
+    QRadioButton *opBytes = nullptr;
+    QRadioButton *opKB = nullptr;
+};
+
+void TestDropSize::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(folder.isValid());
+    // a: 1000 bytes; tree: 48 + 4000 bytes; to-tree: a symbolic link to tree.
+    const QDir root(folder.path());
+    QVERIFY(root.mkpath(QStringLiteral("tree/sub")));
+    for (const auto &[name, size] : {std::pair{"a", 1000}, std::pair{"tree/b", 48}, std::pair{"tree/sub/c", 4000}}) {
+        QFile file(root.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(size, 'x')), qint64(size));
+    }
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("tree")), root.filePath(QStringLiteral("to-tree"))));
+}
+
+void TestDropSize::init()
+{
+    held.released = false;
+    held.sawCancel = false;
+    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
+    entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
+    summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
+    prompt = window->findChild<QLabel *>(QStringLiteral("lInfoTipoExt"));
+    report = window->findChild<QPlainTextEdit *>(QStringLiteral("txtInfo"));
+    opBytes = window->findChild<QRadioButton *>(QStringLiteral("opBytes"));
+    opKB = window->findChild<QRadioButton *>(QStringLiteral("opKB"));
+    QVERIFY(controller && entry && summary && prompt && report && opBytes && opKB);
+    // Something shown before every drop: 7 kilobytes.
+    QTest::mouseClick(opKB, Qt::LeftButton);
+    QTest::keyClicks(entry, QStringLiteral("7"));
+    QCOMPARE(summary->text(), QStringLiteral("7,00 KB"));
+}
+
+void TestDropSize::cleanup()
+{
+    window.reset();
+}
+
+QWidget *TestDropSize::target(const QString &name) const
+{
+    if (name == QLatin1String("entry"))
+        return entry;
+    if (name == QLatin1String("report"))
+        return report->viewport();
+    return window.get();
+}
+
+// Drags `urls` (and `text`) onto the middle of `target` and drops them; true when both the
+// drag and the drop were accepted, and accepted as a copy.
+bool TestDropSize::drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions, const QString &text)
+{
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(middle, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(middle, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    const auto copied = [](const QDropEvent &event) {
+        return event.isAccepted() && event.dropAction() == Qt::CopyAction;
+    };
+    return copied(enter) && copied(move) && copied(drop);
+}
+
+void TestDropSize::accepted_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("reportLine");
+    QTest::addColumn<QString>("shownSummary");
+
+    // clang-format off
+    //                                         target      items                                   total   report line 1           summary
+    QTest::newRow("a file")               << "window" << QStringList{"a"}                      << "1000" << "1.000 Bytes son:" << "1.000 Bytes";
+    QTest::newRow("two files")            << "window" << QStringList{"a", "tree/b"}            << "1048" << "1.048 Bytes son:" << "1,02 KB";
+    QTest::newRow("a folder")             << "window" << QStringList{"tree"}                   << "4048" << "4.048 Bytes son:" << "3,95 KB";
+    QTest::newRow("a mix, overlapping")   << "window" << QStringList{"a", "tree", "tree/sub/c"} << "5048" << "5.048 Bytes son:" << "4,93 KB";
+    QTest::newRow("a link to a folder")   << "window" << QStringList{"to-tree", "tree"}        << "4048" << "4.048 Bytes son:" << "3,95 KB";
+    QTest::newRow("onto the entry box")   << "entry"  << QStringList{"tree"}                   << "4048" << "4.048 Bytes son:" << "3,95 KB";
+    QTest::newRow("onto the report area") << "report" << QStringList{"a"}                      << "1000" << "1.000 Bytes son:" << "1.000 Bytes";
+    QTest::newRow("one item unreadable")  << "window" << QStringList{"a", "gone"}              << "1000" << "1.000 Bytes son:" << "1.000 Bytes (1 elemento sin leer)";
+    QTest::newRow("two items unreadable") << "window" << QStringList{"gone", "gone too"}       << "0"    << "0 Bytes son:"     << "0 Bytes (2 elementos sin leer)";
+    // clang-format on
+}
+
+void TestDropSize::accepted()
+{
+    QFETCH(QString, where);
+    QFETCH(QStringList, items);
+    QFETCH(QString, total);
+    QFETCH(QString, reportLine);
+    QFETCH(QString, shownSummary);
+
+    // File managers send the paths as plain text too, which the entry box would take.
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const QString &item : items) {
+        urls << url(item);
+        paths << urls.last().toLocalFile();
+    }
+    QVERIFY(drag(target(where), urls, Qt::CopyAction | Qt::MoveAction, paths.join(QLatin1Char('\n'))));
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), total);
+    QVERIFY(opBytes->isChecked());
+    QCOMPARE(prompt->text(), bytesPrompt);
+    QCOMPARE(summary->text(), shownSummary);
+    QCOMPARE(report->toPlainText().section(QLatin1Char('\n'), 0, 0), reportLine);
+}
+
+void TestDropSize::refused_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("actions");
+
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    const QUrl web(QStringLiteral("https://www.velmorin.example/tarvenix"));
+    const QUrl local = QUrl::fromLocalFile(QDir::tempPath());
+    const QUrl remote(QStringLiteral("file://elsewhere.example/srv/a"));
+    QTest::newRow("a web address") << "window" << QList<QUrl>{web} << QString() << copyOrMove;
+    QTest::newRow("a web address onto the entry box") << "entry" << QList<QUrl>{web} << web.toString() << copyOrMove;
+    QTest::newRow("a local file and a web address") << "window" << QList<QUrl>{local, web} << QString() << copyOrMove;
+    QTest::newRow("a file of another machine") << "window" << QList<QUrl>{remote} << QString() << copyOrMove;
+    QTest::newRow("text") << "window" << QList<QUrl>{} << "1234" << copyOrMove;
+    QTest::newRow("text onto the entry box") << "entry" << QList<QUrl>{} << "1234" << copyOrMove;
+    QTest::newRow("text onto the report area") << "report" << QList<QUrl>{} << "1234" << copyOrMove;
+    QTest::newRow("a file that may only be moved") << "window" << QList<QUrl>{local} << QString() << int(Qt::MoveAction);
+}
+
+void TestDropSize::refused()
+{
+    QFETCH(QString, where);
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, text);
+    QFETCH(int, actions);
+
+    const QString reportBefore = report->toPlainText();
+    QVERIFY(!drag(target(where), urls, Qt::DropActions(actions), text));
+    QVERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("7"));
+    QVERIFY(opKB->isChecked());
+    QCOMPARE(summary->text(), QStringLiteral("7,00 KB"));
+    QCOMPARE(report->toPlainText(), reportBefore);
+}
+
+// The entry already holds the total: the window still recomputes, so no progress text stays.
+void TestDropSize::theSameNumberAgainIsRecomputed()
+{
+    QTest::mouseClick(opBytes, Qt::LeftButton);
+    entry->setText(QStringLiteral("1000"));
+    QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
+    QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("1000"));
+    QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes"));
+}
+
+void TestDropSize::progressIsShownWhileScanning()
+{
+    controller->setScanFunction(held.function());
+    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    QVERIFY(controller->isScanning());
+    // The scan has counted everything and is held: the next updates show it all.
+    QTRY_COMPARE(summary->text(), QStringLiteral(u"Calculando\u2026 2 ficheros, 3,95 KB"));
+    QCOMPARE(entry->text(), QStringLiteral("7"));
+    held.released = true;
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("4048"));
+    QCOMPARE(summary->text(), QStringLiteral("3,95 KB"));
+}
+
+void TestDropSize::cancelledByTheUser_data()
+{
+    QTest::addColumn<bool>("typing"); // else a click on Bytes
+    QTest::addColumn<QString>("shownEntry");
+    QTest::addColumn<QString>("shownSummary");
+
+    QTest::newRow("typing") << true << "75" << "75,00 KB";
+    QTest::newRow("choosing a unit") << false << "7" << "7 Bytes";
+}
+
+// The user's change is recomputed as always, and nothing of the scan shows afterwards.
+void TestDropSize::cancelledByTheUser()
+{
+    QFETCH(bool, typing);
+    QFETCH(QString, shownEntry);
+    QFETCH(QString, shownSummary);
+
+    controller->setScanFunction(held.function());
+    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    if (typing)
+        QTest::keyClick(entry, Qt::Key_5);
+    else
+        QTest::mouseClick(opBytes, Qt::LeftButton);
+    QVERIFY(!controller->isScanning());
+    QTRY_VERIFY(held.sawCancel);
+    QTest::qWait(600); // longer than two progress updates, and the result's way back
+    QCOMPARE(entry->text(), shownEntry);
+    QCOMPARE(opBytes->isChecked(), !typing);
+    QCOMPARE(summary->text(), shownSummary);
+}
+
+void TestDropSize::cancelledByANewDrop()
+{
+    controller->setScanFunction(held.function());
+    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    controller->setScanFunction([](SizeScanner &scanner, const std::vector<std::string> &paths) {
+        return scanner.scan(paths);
+    });
+    QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
+    QVERIFY(held.sawCancel); // the first scan's thread was over before the second started
+    QTRY_VERIFY(!controller->isScanning());
+    QTest::qWait(300);
+    QCOMPARE(entry->text(), QStringLiteral("1000"));
+    QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes"));
+}
+
+void TestDropSize::closingEndsTheScanAtOnce()
+{
+    controller->setScanFunction(held.function());
+    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    window->close();
+    QVERIFY(!controller->isScanning());
+    QTRY_VERIFY_WITH_TIMEOUT(held.sawCancel, 1000);
+    QCOMPARE(entry->text(), QStringLiteral("7"));
+    window.reset(); // joins the scanning thread, which is already over
+}
+
+QTEST_MAIN(TestDropSize)
+#include "TestDropSize.moc"

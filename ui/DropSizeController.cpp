@@ -1,0 +1,224 @@
+#include "ui/DropSizeController.h"
+
+#include "conversion/FormatFloat.h"
+#include "report/Windows1252.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace tarvenix {
+
+namespace {
+
+constexpr int progressIntervalMs = 250;
+
+// The paths of a drag that holds local files only; nullopt for anything else.
+std::optional<std::vector<std::string>> localPaths(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty())
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            return std::nullopt;
+#ifndef Q_OS_WIN
+        // A file URL naming another machine would read as a path of this one.
+        const QString host = url.host();
+        if (!host.isEmpty() && host != QLatin1String("localhost") && host != QSysInfo::machineHostName())
+            return std::nullopt;
+#endif
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+// Accepts the drag as a copy when it is one of local files and the source allows a copy.
+bool acceptAsCopy(QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction) || !localPaths(event->mimeData())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+// A count as the report writes a number of bytes: "12.345".
+QString counted(std::uint64_t count, RegionalSettings settings)
+{
+    return Windows1252::toUnicode(
+        FormatFloat(static_cast<double>(count), 0, settings.decimalSeparator, settings.thousandsSeparator));
+}
+
+} // namespace
+
+DropSizeController::DropSizeController(QWidget *window, Controls controls, RegionalSettingsSource regionalSettings)
+    : QObject(window),
+      window_(window),
+      controls_(controls),
+      regionalSettings_(std::move(regionalSettings)),
+      scan_([](SizeScanner &scanner, const std::vector<std::string> &paths) { return scanner.scan(paths); })
+{
+    setObjectName(QStringLiteral("dropSizeController"));
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->acceptDrops())
+            control->installEventFilter(this);
+    }
+    connect(controls_.entry, &QLineEdit::textChanged, this, &DropSizeController::cancel);
+    connect(controls_.units, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool checked) {
+        if (checked)
+            cancel();
+    });
+}
+
+DropSizeController::~DropSizeController()
+{
+    cancel();
+    // worker_ joins here; the cancelled scan returns within a system call.
+}
+
+void DropSizeController::setScanFunction(ScanFunction scan)
+{
+    scan_ = std::move(scan);
+}
+
+bool DropSizeController::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        acceptAsCopy(static_cast<QDropEvent *>(event));
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (acceptAsCopy(drop))
+            start(*localPaths(drop->mimeData()));
+        return true;
+    }
+    case QEvent::Close:
+        if (watched == window_)
+            cancel();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void DropSizeController::start(std::vector<std::string> paths)
+{
+    const bool wasScanning = isScanning();
+    cancel();
+    if (worker_.joinable())
+        worker_.join();
+    if (!wasScanning)
+        summaryBefore_ = controls_.summary->text();
+
+    scanner_ = std::make_shared<SizeScanner>();
+    const unsigned generation = ++generation_;
+    try {
+        worker_ = std::jthread([this, generation, scanner = scanner_, scan = scan_, paths = std::move(paths)] {
+            const ScanResult result = scan(*scanner, paths);
+            // Queued to the window's thread; dropped there when this object is gone.
+            QMetaObject::invokeMethod(this, [this, generation, result] { finish(generation, result); },
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the drop changes nothing.
+        scanner_.reset();
+        return;
+    }
+
+    progressTimer_ = new QTimer(this);
+    connect(progressTimer_, &QTimer::timeout, this, &DropSizeController::showProgress);
+    progressTimer_->start(progressIntervalMs);
+    showProgress();
+}
+
+void DropSizeController::cancel()
+{
+    if (!scanner_)
+        return;
+    scanner_->cancel();
+    scanner_.reset();
+    delete progressTimer_;
+    progressTimer_ = nullptr;
+}
+
+void DropSizeController::finish(unsigned generation, ScanResult result)
+{
+    if (generation != generation_ || !scanner_)
+        return; // cancelled meanwhile
+    scanner_.reset();
+    delete progressTimer_;
+    progressTimer_ = nullptr;
+
+    if (result.status != ScanStatus::Complete) {
+        controls_.summary->setText(summaryBefore_);
+        return;
+    }
+    // Through the window's own handlers: checking Bytes sets the prompt and recomputes, and so
+    // does a new entry text. The same text again would not count as a change, so the entry is
+    // emptied first without telling anyone.
+    if (QAbstractButton *bytes = controls_.units->button(static_cast<int>(Unit::Bytes)); bytes && !bytes->isChecked())
+        bytes->setChecked(true);
+    const QString digits = QString::number(result.bytes);
+    if (controls_.entry->text() == digits) {
+        const QSignalBlocker silence(controls_.entry);
+        controls_.entry->clear();
+    }
+    controls_.entry->setText(digits);
+
+    if (result.unreadable != 0) {
+        const QString count = counted(result.unreadable, currentSettings());
+        controls_.summary->setText(controls_.summary->text()
+                                   + (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
+                                                             : QStringLiteral(" (%1 elementos sin leer)"))
+                                         .arg(count));
+    }
+}
+
+void DropSizeController::showProgress()
+{
+    if (!scanner_)
+        return;
+    const ScanProgress progress = scanner_->progress();
+    const RegionalSettings settings = currentSettings();
+    const ConversionOutcome size = ConvertSize(std::to_string(progress.bytes), Unit::Bytes, false, settings);
+    controls_.summary->setText((progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
+                                                    : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
+                                   .arg(counted(progress.files, settings), Windows1252::toUnicode(size.summary)));
+}
+
+RegionalSettings DropSizeController::currentSettings() const
+{
+    try {
+        return regionalSettings_();
+    } catch (...) {
+        // The window shows its invalid-number message for such a failure; here the default
+        // separators are good enough for a passing progress text.
+        return {};
+    }
+}
+
+} // namespace tarvenix
