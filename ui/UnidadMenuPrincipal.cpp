@@ -8,6 +8,7 @@
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
 #include "ui/UnitOptionButton.h"
+#include "tarvenix/Config.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>

@@ -8,6 +8,7 @@
 #include "tests/shell/ShellTests.h"
 #include "tests/shell/X11WindowCloser.h"
 #include "ui/UnidadMenuPrincipal.h"
+#include "tarvenix/Config.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ void ApplicationTest::namesTheProgram()
 {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarvenix"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tarvenix"));
-    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.1.16"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(TARVENIX_VERSION));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Velmorin"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.velmorin.Tarvenix"));
 }

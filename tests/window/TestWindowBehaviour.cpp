@@ -2,6 +2,7 @@
 // unit, closing, saving, the web link and the keyboard.
 
 #include "tests/window/WindowUnderTest.h"
+#include "tarvenix/Config.h"
 
 #include "conversion/SizeConversion.h"
 #include "report/Windows1252.h"
