@@ -172,12 +172,7 @@ void ApplicationTest::startupFailureShowsBoxAndGives1()
     QCOMPARE(probe.text, QStringLiteral("Excepción EFCreateError en el módulo %1 en 00000000. \n"
                                         "Cannot create file /sin/permiso/informe.txt.")
                              .arg(module));
-    QCOMPARE(probe.icon, QMessageBox::Critical);
-    QCOMPARE(probe.modality, Qt::ApplicationModal);
-    QCOMPARE(probe.textFormat, Qt::PlainText);
-    QCOMPARE(probe.buttonCount, 1);
-    QVERIFY(probe.okButton);
-    QVERIFY(probe.buttonsCentred);
+    QCOMPARE(probe.errorBoxDeviations(), QStringList());
 }
 
 void ApplicationTest::startupFailureText_data()
