@@ -1,37 +1,52 @@
 #!/usr/bin/env bash
 # Builds Tarvenix and runs it, its tests or its benchmarks.
 #
-#   ./build.sh run         build, then start the program
-#   ./build.sh test        build, run a short fuzzing pass, then every test; then build every
-#                          test again with the sanitizers and run them all once more
-#   ./build.sh bench       build, then run the benchmarks, start-up beside a bare Qt window included
-#   ./build.sh package     build the program alone and make its Debian package
+#   ./build.sh run         build the program alone, then start it
+#   ./build.sh test        build the program, every test and the benchmarks, run a short
+#                          fuzzing pass, then every test; then every test again, built with
+#                          AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)
+#   ./build.sh bench       build the benchmarks (Release, in build-bench), then run them, the
+#                          start-up beside a bare Qt window included
+#   ./build.sh package     build the program alone (Release, in build-package) and make its
+#                          Debian package there
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
+#   ./build.sh windows     build the core and its tests for Windows, run them under Wine and
+#                          compare a table of conversions with the native build's
 #
-# Missing Debian packages are installed with apt-get (through sudo when not root);
-# nothing else is downloaded.
+# Each command installs the Debian packages it is missing with apt-get (through sudo when not
+# root) and downloads nothing else. The build folders are those of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-PACKAGES=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev libx11-dev
-    libgtest-dev libbenchmark-dev libgmp-dev
-    clang libclang-rt-dev
-    xvfb xauth fonts-liberation
+# What building and running the program needs; every other command adds its own. The fuzzer
+# and the Windows build need no Qt.
+TOOL_PACKAGES=(build-essential cmake ninja-build)
+RUN_PACKAGES=(
+    "${TOOL_PACKAGES[@]}" pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
+    fonts-liberation
+)
+# The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.
+FUZZ_PACKAGES=(clang libclang-rt-dev pkg-config libgmp-dev)
+BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils python3)
+# CPack finds the package's dependencies with dpkg-shlibdeps, which needs file.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# The test build also compiles the benchmarks, so that they keep building.
+TEST_PACKAGES=(
+    libgtest-dev libx11-dev
+    "${BENCH_PACKAGES[@]}"
+    "${FUZZ_PACKAGES[@]}"
+    xvfb xauth
     openbox xdotool x11-utils imagemagick python3
     binutils-mingw-w64-x86-64
-    dpkg-dev file lintian desktop-file-utils appstream
+    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
 )
-BUILD_DIR=${TARVENIX_BUILD_DIR:-build}
-FUZZ_BUILD_DIR=${TARVENIX_FUZZ_BUILD_DIR:-build-fuzz}
-PACKAGE_BUILD_DIR=${TARVENIX_PACKAGE_BUILD_DIR:-build-package}
-SANITIZE_BUILD_DIR=${TARVENIX_SANITIZE_BUILD_DIR:-build-asan}
+WINDOWS_PACKAGES=(libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
     local missing=() p
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' \
             || missing+=("$p")
     done
@@ -46,23 +61,18 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-build_main() {
-    cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
-    cmake --build "$BUILD_DIR" --parallel "$JOBS"
-}
-
-build_fuzz() {
-    cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTARVENIX_BUILD_GUI=OFF -DTARVENIX_BUILD_TESTS=OFF -DTARVENIX_BUILD_BENCHMARKS=OFF \
-        -DTARVENIX_BUILD_FUZZERS=ON
-    cmake --build "$FUZZ_BUILD_DIR" --parallel "$JOBS"
+# Configures and builds one preset of CMakePresets.json; further arguments go to the build.
+build_preset() {
+    local preset=$1
+    shift
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" --parallel "$JOBS" "$@"
 }
 
 # Runs every fuzzer for the given number of seconds on a scratch corpus seeded from fuzz/corpus.
 run_fuzz() {
     local seconds=$1 fuzzer name corpus
-    for fuzzer in "$FUZZ_BUILD_DIR"/fuzz/fuzz_*; do
+    for fuzzer in build-fuzz/fuzz/fuzz_*; do
         [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
         name=$(basename "$fuzzer")
         corpus=$(mktemp -d)
@@ -73,57 +83,57 @@ run_fuzz() {
     done
 }
 
-# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: a report of
-# either, or of LeakSanitizer, fails the test it arose in. Leaks inside Qt and D-Bus are
-# suppressed only for the tests that meet them (tests/shell/lsan.supp).
-run_sanitized_tests() {
-    local started=$SECONDS
-    cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DTARVENIX_SANITIZE=ON \
-        -DTARVENIX_BUILD_TESTS=ON -DTARVENIX_BUILD_BENCHMARKS=OFF
-    cmake --build "$SANITIZE_BUILD_DIR" --parallel "$JOBS"
-    QT_QPA_PLATFORM=offscreen \
-        ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --timeout 600
-    echo "Sanitizer stage: $((SECONDS - started)) s"
-}
-
 case "${1:-}" in
     run)
-        install_missing
-        build_main
-        exec "$BUILD_DIR/app/tarvenix"
+        install_missing "${RUN_PACKAGES[@]}"
+        build_preset default
+        exec build/app/tarvenix
         ;;
     test)
-        install_missing
-        build_main -DTARVENIX_BUILD_TESTS=ON
-        build_fuzz
+        install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        build_preset tests
+        build_preset fuzz
         run_fuzz "${TARVENIX_FUZZ_SECONDS:-30}"
-        QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300
-        run_sanitized_tests
+        ctest --preset tests
+        # Every test again under the sanitizers; a report of ASan, UBSan or LSan fails its test.
+        sanitize_started=$SECONDS
+        build_preset asan
+        ctest --preset asan
+        echo "Sanitizer stage: $((SECONDS - sanitize_started)) s"
         ;;
     bench)
-        install_missing
-        build_main -DTARVENIX_BUILD_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
-        for b in "$BUILD_DIR"/bench/bench_*; do
+        install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+        build_preset bench
+        for b in build-bench/bench/bench_*; do
             if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
         done
-        python3 bench/startup.py --build "$BUILD_DIR"
+        # The window's figures once more on a real X server, where painting costs what it costs
+        # on a desktop.
+        if command -v xvfb-run >/dev/null; then
+            xvfb-run -a -s "-screen 0 1280x1024x24" \
+                env QT_QPA_PLATFORM=xcb build-bench/bench/bench_entry_length
+        fi
+        python3 bench/startup.py --build build-bench
         ;;
     package)
-        install_missing
-        cmake -S . -B "$PACKAGE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DTARVENIX_BUILD_TESTS=OFF -DTARVENIX_BUILD_BENCHMARKS=OFF
-        cmake --build "$PACKAGE_BUILD_DIR" --parallel "$JOBS"
-        (cd "$PACKAGE_BUILD_DIR" && cpack -G DEB)
+        install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+        build_preset package
+        (cd build-package && cpack -G DEB)
         ;;
     fuzz)
-        install_missing
-        build_fuzz
+        install_missing "${TOOL_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+        build_preset fuzz
         run_fuzz "${2:-600}"
         ;;
+    windows)
+        install_missing "${TOOL_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+        # The native half of the comparison, then the Windows build of the core and its tests.
+        build_preset core --target convert_table
+        build_preset windows
+        ctest --preset windows
+        ;;
     *)
-        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac

@@ -4,6 +4,7 @@
 #include "app/FailureBox.h"
 #include "app/SessionEndWatcher.h"
 #include "app/TarvenixStyle.h"
+#include "tarvenix/Config.h"
 
 #include <QEvent>
 #include <QIcon>

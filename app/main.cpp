@@ -1,10 +1,12 @@
 #include "app/GraphicalDesktop.h"
+#include "app/HeapTuning.h"
 #include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 int main(int argc, char *argv[])
 {
+    tarvenix::HeapTuning::apply();
     if (!tarvenix::GraphicalDesktop::isAvailable())
         return tarvenix::GraphicalDesktop::reportMissing();
 

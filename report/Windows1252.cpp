@@ -42,13 +42,22 @@ std::optional<char> Windows1252::fromUnicode(char16_t character)
 
 std::optional<std::string> Windows1252::fromUnicode(QStringView text)
 {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar c : text) {
-        const std::optional<char> byte = fromUnicode(c.unicode());
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(*byte);
+    // Runs on every keystroke over the whole entry, which may hold millions of characters: one
+    // pass that writes in place, with the table searched only for the rare characters outside
+    // Latin-1's printable ranges.
+    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+    const char16_t *in = text.utf16();
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out[i] = static_cast<char>(c);
+        } else {
+            const std::optional<char> byte = fromUnicode(c);
+            if (!byte)
+                return std::nullopt;
+            out[i] = *byte;
+        }
     }
     return bytes;
 }

@@ -6,9 +6,11 @@
 #include "ui/ClientScrollArea.h"
 #include "ui/DropSizeController.h"
 #include "ui/LinkLabel.h"
+#include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
 #include "ui/SummaryField.h"
 #include "ui/UnitOptionButton.h"
+#include "tarvenix/Config.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -109,6 +112,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // Files and folders dropped on the window put their exact size into the entry.
     new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
 
+    new LongEntryTuning(txtCatalogarTamano);
+
     txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
@@ -128,7 +133,10 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 report += Windows1252::toUnicode(line);
                 report += QLatin1Char('\n');
             }
-            txtInfo->setPlainText(report);
+            // Setting the same text again would still lay out and repaint the report area on
+            // every keystroke; the outcome is the same either way.
+            if (txtInfo->toPlainText() != report)
+                txtInfo->setPlainText(report);
             SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
             return;
         }
@@ -137,7 +145,8 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
         outcome = invalidOutcome();
     }
     SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
-    txtInfo->clear();
+    if (!txtInfo->document()->isEmpty())
+        txtInfo->clear();
 }
 
 

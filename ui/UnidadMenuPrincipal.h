@@ -57,6 +57,9 @@ class AnchorLayout;
 // Local files and folders dropped anywhere on the window give their exact size in bytes, as if
 // typed with Bytes picked; anything else dropped is refused (DropSizeController).
 //
+// The entry has no length limit; LongEntryTuning keeps it responsive with millions of
+// characters (a font without shaping, a steady caret beyond 10,000 characters).
+//
 // The regional separators are not read here: the window asks `regionalSettings` for the
 // current ones at the start of every recomputation, so a settings change reaches the next
 // recomputation and never one in progress.

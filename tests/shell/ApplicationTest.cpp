@@ -8,6 +8,7 @@
 #include "tests/shell/ShellTests.h"
 #include "tests/shell/X11WindowCloser.h"
 #include "ui/UnidadMenuPrincipal.h"
+#include "tarvenix/Config.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ void ApplicationTest::namesTheProgram()
 {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarvenix"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tarvenix"));
-    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.1.16"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(TARVENIX_VERSION));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Velmorin"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.velmorin.Tarvenix"));
 }
@@ -171,12 +172,7 @@ void ApplicationTest::startupFailureShowsBoxAndGives1()
     QCOMPARE(probe.text, QStringLiteral("Excepción EFCreateError en el módulo %1 en 00000000. \n"
                                         "Cannot create file /sin/permiso/informe.txt.")
                              .arg(module));
-    QCOMPARE(probe.icon, QMessageBox::Critical);
-    QCOMPARE(probe.modality, Qt::ApplicationModal);
-    QCOMPARE(probe.textFormat, Qt::PlainText);
-    QCOMPARE(probe.buttonCount, 1);
-    QVERIFY(probe.okButton);
-    QVERIFY(probe.buttonsCentred);
+    QCOMPARE(probe.errorBoxDeviations(), QStringList());
 }
 
 void ApplicationTest::startupFailureText_data()

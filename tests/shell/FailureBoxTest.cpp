@@ -101,12 +101,7 @@ void FailureBoxTest::failureFromHandlerShowsBoxAndLoopGoesOn()
         QCOMPARE(started, attempt);
         QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
         QCOMPARE(probe.text, QStringLiteral("Stream write error."));
-        QCOMPARE(probe.icon, QMessageBox::Critical);
-        QCOMPARE(probe.modality, Qt::ApplicationModal);
-        QCOMPARE(probe.textFormat, Qt::PlainText);
-        QCOMPARE(probe.buttonCount, 1);
-        QVERIFY(probe.okButton);
-        QVERIFY(probe.buttonsCentred);
+        QCOMPARE(probe.errorBoxDeviations(), QStringList());
 
         // The window that was active is active again, with the focus where it was.
         QTRY_VERIFY(window.isActiveWindow());

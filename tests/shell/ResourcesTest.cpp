@@ -1,6 +1,8 @@
 // The executable's resources: the Windows version block and icon as the resource compiler
 // builds them, the icon file itself, and the Linux desktop entry and AppStream metadata.
 
+#include "tarvenix/Config.h"
+
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -175,6 +177,14 @@ QByteArray standardPalette()
     return palette;
 }
 
+bool hasResourceCompiler()
+{
+    return !QStringLiteral(TARVENIX_WINDRES).isEmpty();
+}
+
+constexpr char kNoResourceCompiler[] =
+    "x86_64-w64-mingw32-windres is not installed (binutils-mingw-w64-x86-64)";
+
 QString readTextFile(const QString &path)
 {
     QFile file(path);
@@ -200,12 +210,13 @@ private:
     QList<Resource> resources_;
 };
 
-// Compiles the version block with its icon, as the Windows build does.
+// Compiles the version block with its icon, as the Windows build does, where the resource
+// compiler is installed; the checks of the files themselves run without it.
 void ResourcesTest::initTestCase()
 {
+    if (!hasResourceCompiler())
+        return;
     const QString windres = QStringLiteral(TARVENIX_WINDRES);
-    if (windres.isEmpty())
-        QSKIP("x86_64-w64-mingw32-windres is not installed (binutils-mingw-w64-x86-64)");
     QVERIFY(dir_.isValid());
     const QString res = dir_.filePath(QStringLiteral("Tarvenix.res"));
     // The resource compiler needs a C preprocessor; the host's compiler serves.
@@ -262,6 +273,8 @@ void ResourcesTest::iconIs32x32With16ColoursAndMask()
 
 void ResourcesTest::versionBlockHoldsEveryField()
 {
+    if (!hasResourceCompiler())
+        QSKIP(kNoResourceCompiler);
     const Resource *version = find(resources_, QStringLiteral("#%1").arg(kTypeVersion));
     QVERIFY(version != nullptr);
     QCOMPARE(version->name, QStringLiteral("#1"));
@@ -275,10 +288,13 @@ void ResourcesTest::versionBlockHoldsEveryField()
     Reader fixed(root.binary);
     QCOMPARE(fixed.u32(), 0xFEEF04BDu); // signature
     QCOMPARE(fixed.u32(), 0x00010000u); // structure version
-    QCOMPARE(fixed.u32(), 0x00010000u); // file version 1.0
-    QCOMPARE(fixed.u32(), 0x00010010u); //              .1.16
-    QCOMPARE(fixed.u32(), 0x00010000u); // product version 1.0
-    QCOMPARE(fixed.u32(), 0x00010010u); //                 .1.16
+    // The file and product versions, each as major.minor and patch.tweak (1.0 and .1.16).
+    constexpr quint32 high = quint32{TARVENIX_VERSION_MAJOR} << 16 | TARVENIX_VERSION_MINOR;
+    constexpr quint32 low = quint32{TARVENIX_VERSION_PATCH} << 16 | TARVENIX_VERSION_TWEAK;
+    QCOMPARE(fixed.u32(), high);
+    QCOMPARE(fixed.u32(), low);
+    QCOMPARE(fixed.u32(), high);
+    QCOMPARE(fixed.u32(), low);
     QCOMPARE(fixed.u32(), 0x3Fu);       // flags mask
     QCOMPARE(fixed.u32(), 0u);          // flags
     QCOMPARE(fixed.u32(), 4u);          // VOS__WINDOWS32
@@ -304,7 +320,7 @@ void ResourcesTest::versionBlockHoldsEveryField()
     const QMap<QString, QString> expected = {
         {QStringLiteral("CompanyName"), QStringLiteral("Velmorin")},
         {QStringLiteral("FileDescription"), QStringLiteral("Tarvenix")},
-        {QStringLiteral("FileVersion"), QStringLiteral("1.0.1.16")},
+        {QStringLiteral("FileVersion"), QStringLiteral(TARVENIX_VERSION)},
         {QStringLiteral("InternalName"), QStringLiteral("Tarvenix")},
         {QStringLiteral("LegalCopyright"), QStringLiteral("Velmorin")},
         {QStringLiteral("LegalTrademarks"), QStringLiteral("Velmorin")},
@@ -324,6 +340,8 @@ void ResourcesTest::versionBlockHoldsEveryField()
 
 void ResourcesTest::iconIsCompiledInAsMAINICON()
 {
+    if (!hasResourceCompiler())
+        QSKIP(kNoResourceCompiler);
     const Resource *group = find(resources_, QStringLiteral("#%1").arg(kTypeGroupIcon));
     QVERIFY(group != nullptr);
     QCOMPARE(group->name, QStringLiteral("MAINICON"));
@@ -393,7 +411,7 @@ void ResourcesTest::appStreamMetadataMatches()
     QCOMPARE(values.value(QStringLiteral("launchable")),
              QStringLiteral(TARVENIX_APP_ID ".desktop"));
     QCOMPARE(values.value(QStringLiteral("url")), QStringLiteral(TARVENIX_WEB_ADDRESS));
-    QCOMPARE(release, QStringLiteral("1.0.1.16"));
+    QCOMPARE(release, QStringLiteral(TARVENIX_VERSION));
 }
 
 QTEST_GUILESS_MAIN(ResourcesTest)

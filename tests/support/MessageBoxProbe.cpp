@@ -31,4 +31,20 @@ void MessageBoxProbe::record(QMessageBox *box)
         box->close();
 }
 
+QStringList MessageBoxProbe::errorBoxDeviations() const
+{
+    QStringList deviations;
+    if (icon != QMessageBox::Critical)
+        deviations << QStringLiteral("not the error icon");
+    if (modality != Qt::ApplicationModal)
+        deviations << QStringLiteral("not modal for the whole program");
+    if (textFormat != Qt::PlainText)
+        deviations << QStringLiteral("not plain text");
+    if (buttonCount != 1 || !okButton)
+        deviations << QStringLiteral("not one OK button");
+    if (!buttonsCentred)
+        deviations << QStringLiteral("buttons not centred");
+    return deviations;
+}
+
 } // namespace tarvenix::testing

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace tarvenix::testing {
 
@@ -25,6 +26,10 @@ public:
     // (give or take the odd pixel that cannot be halved).
     bool buttonsCentred = false;
     Qt::TextFormat textFormat = Qt::AutoText;
+
+    // How the box seen differs from the system's error box (the error icon, modal for the whole
+    // program, plain text, one OK button centred below the text); empty when it does not.
+    QStringList errorBoxDeviations() const;
 
 private:
     void record(QMessageBox *box);

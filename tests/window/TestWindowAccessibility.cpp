@@ -3,6 +3,7 @@
 // actions, and the entry's description after each recomputation. The change events that reach a
 // running screen reader need an active platform bridge, which the offscreen platform lacks.
 
+#include "tarvenix/Config.h"
 #include "tests/support/UrlCatcher.h"
 #include "tests/window/WindowUnderTest.h"
 

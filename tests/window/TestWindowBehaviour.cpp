@@ -3,6 +3,7 @@
 
 #include "tests/support/UrlCatcher.h"
 #include "tests/window/WindowUnderTest.h"
+#include "tarvenix/Config.h"
 
 #include "conversion/SizeConversion.h"
 #include "report/Windows1252.h"

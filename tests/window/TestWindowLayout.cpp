@@ -3,6 +3,7 @@
 
 #include "tests/support/ModalDriver.h"
 #include "tests/window/WindowUnderTest.h"
+#include "tarvenix/Config.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

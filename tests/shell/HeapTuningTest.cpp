@@ -1,0 +1,31 @@
+// The heap settings for huge entries: on glibc a block bigger than any map threshold comes from
+// the heap, and once freed it stays there for the next edit instead of going back to the system.
+
+#include "app/HeapTuning.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+TEST(HeapTuning, BigBlocksComeFromTheHeapAndStayForReuse)
+{
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the tuning applies to glibc only";
+#else
+    tarvenix::HeapTuning::apply();
+    constexpr std::size_t size = 64 * 1024 * 1024; // beyond glibc's largest map threshold
+    const struct mallinfo2 before = mallinfo2();
+
+    auto *block = static_cast<volatile char *>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    block[size - 1] = 1;
+    EXPECT_EQ(mallinfo2().hblks, before.hblks); // no memory map of its own
+
+    std::free(const_cast<char *>(block));
+    EXPECT_GE(mallinfo2().arena, before.arena + size); // not given back
+#endif
+}
