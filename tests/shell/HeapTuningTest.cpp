@@ -13,8 +13,10 @@
 
 TEST(HeapTuning, BigBlocksComeFromTheHeapAndStayForReuse)
 {
-#ifndef __GLIBC__
+#if !defined(__GLIBC__)
     GTEST_SKIP() << "the tuning applies to glibc only";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's heap";
 #else
     tarvenix::HeapTuning::apply();
     constexpr std::size_t size = 64 * 1024 * 1024; // beyond glibc's largest map threshold
