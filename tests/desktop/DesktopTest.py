@@ -253,8 +253,16 @@ def run(program, folder):
         desktop.key("alt+g")
         warning = wait_for_active(desktop, program.pid, "Aviso", exclude={main})
         area_x, _, area_w, _ = desktop.work_area()
-        x, _, w, _ = desktop.frame(warning)
-        check(x == area_x + (area_w - w) // 2, "the warning box is not centred across the screen")
+        # The window manager may still be framing the box when it becomes active.
+        def warning_centred():
+            x, _, w, _ = desktop.frame(warning)
+            return x == area_x + (area_w - w) // 2
+        try:
+            wait_for(warning_centred, "the warning box to be centred", timeout=5)
+        except Failed:
+            x, _, w, _ = desktop.frame(warning)
+            raise Failed("the warning box is not centred across the screen: frame x %d, width %d, "
+                         "work area x %d, width %d" % (x, w, area_x, area_w))
         desktop.key("Return")
         wait_for_active(desktop, program.pid, "Tarvenix")
 
