@@ -134,8 +134,12 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
                 report += QLatin1Char('\n');
             }
             // Setting the same text again would still lay out and repaint the report area on
-            // every keystroke; the outcome is the same either way.
-            if (txtInfo->toPlainText() != report)
+            // every keystroke; the outcome is the same either way. Compared raw, as the document
+            // holds it (lines ended by U+2029), since toPlainText() would turn a no-break space
+            // the user typed into a blank and hide the difference.
+            QString held = report;
+            held.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+            if (txtInfo->document()->toRawText() != held)
                 txtInfo->setPlainText(report);
             SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
             return;

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -91,6 +93,7 @@ private slots:
     void closingHidesTheWindowAskingNothing();
 
     void typedReportTextStaysUntilTheNextRecomputation();
+    void recomputationToTheSameReportStillUndoesEdits();
     void uncheckingTheExplanationKeepsTheShownReport();
     void separatorsChangedWhileRunning();
 
@@ -442,6 +445,26 @@ void TestWindowBehaviour::typedReportTextStaysUntilTheNextRecomputation()
     QTest::keyClick(w->txtCatalogarTamano, Qt::Key_0);
     QCOMPARE(report->toPlainText(), reportOf({"10 Bytes son:", "", "0,010 Kilobytes (KB)", "0,000010 Megabytes (MB)",
                                                "0,000000009 Gigabytes (GB)", "0,000000000009 Terabytes (TB)"}));
+}
+
+// A recomputation whose report equals what the area holds leaves the area alone; one that differs
+// from it only by a no-break space the user typed for a blank still replaces it.
+void TestWindowBehaviour::recomputationToTheSameReportStillUndoesEdits()
+{
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
+    QPlainTextEdit *report = w->txtInfo;
+    const QString shown = report->toPlainText();
+    const int revision = report->document()->revision();
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Space); // "1 " is still 1
+    QCOMPARE(report->document()->revision(), revision);
+
+    QTextCursor cursor(report->document());
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor); // the blank of "1 Bytes son:"
+    cursor.insertText(QString(QChar::Nbsp));
+    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Space);
+    QCOMPARE(report->document()->toRawText().at(1), QChar(u' '));
+    QCOMPARE(report->toPlainText(), shown);
 }
 
 void TestWindowBehaviour::uncheckingTheExplanationKeepsTheShownReport()
