@@ -8,6 +8,8 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
@@ -55,13 +57,13 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     setOrganizationName(QStringLiteral("Velmorin"));
     setDesktopFileName(QStringLiteral(TARVENIX_APP_ID));
 
-    // The 32 x 32 original and a large rendering of the same motif for large displays. A
-    // missing image leaves Qt's default icon, silently. Both are PNGs: the original as an .ico
-    // would be stored compressed in the resources, and unpacking it costs every start a
-    // decompression library's pages.
-    QIcon icon(QStringLiteral(":/tarvenix/MAINICON.png"));
-    icon.addFile(QStringLiteral(":/tarvenix/MAINICON-256.png"));
-    setWindowIcon(icon);
+    // The 32 x 32 original, the one image of the icon; desktops scale it where they want
+    // another size. The reader is told the format: left to guess it, Qt first loads every
+    // image plug-in installed (GIF, JPEG, ICO) to ask each of them. A missing image
+    // leaves Qt's default icon, silently.
+    QImageReader reader(QStringLiteral(":/tarvenix/MAINICON.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
 
     setStyle(new TarvenixStyle(style()->name()));
 

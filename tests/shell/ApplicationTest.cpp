@@ -93,8 +93,7 @@ void ApplicationTest::loadsTheIcon()
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    QVERIFY2(sizes.contains(QSize(32, 32)), "the 32 x 32 original, MAINICON.png in the resources");
-    QVERIFY(sizes.contains(QSize(256, 256)));
+    QCOMPARE(sizes, QList<QSize>{QSize(32, 32)}); // the original, MAINICON.png in the resources
 
     QPushButton button;
     QCOMPARE(button.windowIcon().cacheKey(), icon.cacheKey());
