@@ -9,6 +9,9 @@ namespace tarvenix {
 ClientScrollArea::ClientScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
     horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
 }

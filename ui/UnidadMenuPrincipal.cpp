@@ -64,7 +64,14 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     setupUi(this);
 
     // The scrolled client area fills the window; it sets no minimum size of its own, so the
-    // window can be made as small as the user likes and scrolls instead.
+    // window can be made as small as the user likes and scrolls instead. The stored definition
+    // makes the client area a child of the window and it is moved into the scroll area only
+    // now: made inside the scroll area, it would have no parent until the end of setupUi(), and
+    // its controls would first be laid out in the application's default font, loading a second
+    // font for nothing.
+    auto *clientScrollArea = new ClientScrollArea(this);
+    clientScrollArea->setObjectName(QStringLiteral("clientScrollArea"));
+    clientScrollArea->setWidget(clientArea);
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
