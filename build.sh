@@ -28,7 +28,7 @@ RUN_PACKAGES=(
 )
 # The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.
 FUZZ_PACKAGES=(clang libclang-rt-dev pkg-config libgmp-dev)
-BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils python3)
+BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils xdotool python3)
 # CPack finds the package's dependencies with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The test build also compiles the benchmarks, so that they keep building.

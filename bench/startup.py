@@ -14,8 +14,8 @@ every launch measures
 
 Both programs run in the same environment (LANG as given, es_ES.UTF-8 by default: the program's
 users are Spanish speakers; no session D-Bus, no accessibility bridge), so the difference is what Tarvenix itself adds. Prints each launch, the
-medians and the two ratios (Tarvenix / bare). Needs Xvfb (xvfb), xev and xprop (x11-utils) and
-Python's standard library.
+medians and the two ratios (Tarvenix / bare). Needs Xvfb (xvfb), xev and xprop (x11-utils), xdotool
+and Python's standard library.
 
   bench/startup.py [--build BUILD_DIR] [--tarvenix PROGRAM] [--bare PROGRAM] [--rounds N]
                    [--settle SECONDS] [--lang LOCALE]
@@ -161,6 +161,11 @@ def main():
                LANG=args.lang)
     for variable in [k for k in env if k.startswith('LC_')]:
         del env[variable]
+    # The pointer rests in the screen's far corner, outside both windows: a pointer over a
+    # window makes it load a mouse cursor from the cursor theme, which depends on where the
+    # window happens to be placed (the bare window at the top left, Tarvenix centred) and not
+    # on what either program carries.
+    subprocess.run(['xdotool', 'mousemove', '1279', '1023'], env=env, check=True)
     watcher = MapWatcher(env)
     time.sleep(0.5)
     results = {name: [] for name in programs}
