@@ -2,6 +2,7 @@
 
 #include "app/Failure.h"
 #include "app/FailureBox.h"
+#include "app/QtBaseTranslator.h"
 #include "app/SessionEndWatcher.h"
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
@@ -10,11 +11,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
 #include <QTimer>
-#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
@@ -69,10 +68,7 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 
     // The labels that Qt itself puts on buttons and dialogs ("OK", the file dialog) in the
     // user's language, where Qt's translations are installed.
-    auto *qtTranslator = new QTranslator(this);
-    if (qtTranslator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTranslator);
+    installTranslator(new QtBaseTranslator(QLocale::system(), this));
 
     // Installed once the loop runs, so that a session's end is taken by the loop.
     QTimer::singleShot(0, this, [this] { new SessionEndWatcher(this); });

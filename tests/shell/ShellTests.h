@@ -6,3 +6,4 @@ int runFailureBoxTest(int argc, char **argv);
 int runRegionalSettingsReaderTest(int argc, char **argv);
 int runApplicationTest(int argc, char **argv);
 int runSaveThroughWindowTest(int argc, char **argv);
+int runQtBaseTranslatorTest(int argc, char **argv);

@@ -11,5 +11,6 @@ int main(int argc, char *argv[])
     failures += runRegionalSettingsReaderTest(argc, argv);
     failures += runApplicationTest(argc, argv);
     failures += runSaveThroughWindowTest(argc, argv);
+    failures += runQtBaseTranslatorTest(argc, argv);
     return failures == 0 ? 0 : 1;
 }
