@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,13 +42,26 @@ constexpr QSize referenceOuterSize(475, 402);
 // The window font: "MS Sans Serif" at 11 px where it exists; elsewhere a narrow sans-serif face
 // of the same pixel height, since the regular-width faces (Arial's metrics) do not fit the
 // captions into their fixed boxes, "Mostrar información conversión" in its 170 px above all.
+// Text is drawn without kerning or ligatures where the script needs no shaping, as the system's
+// plain text drawing does; the entry needs that for long texts (LongEntryTuning), and one font
+// for all the controls costs one font engine at start-up, not two.
 QFont windowFont()
 {
+    // Asked for by name only when it is installed: for a family that is missing, Qt would work
+    // out the fallback faces through fontconfig first, a millisecond of every start.
+    static const QStringList families = [] {
+        QStringList narrow{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
+                           QStringLiteral("Arial Narrow")};
+        const QString original = QStringLiteral("MS Sans Serif");
+        if (QFontDatabase::families().contains(original, Qt::CaseInsensitive))
+            narrow.prepend(original);
+        return narrow;
+    }();
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial Narrow")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -274,7 +275,11 @@ void TestWindowLayout::fonts()
 {
     const QFont font = (*w)->font();
     QCOMPARE(font.pixelSize(), 11);
-    QCOMPARE(font.families().value(0), QStringLiteral("MS Sans Serif"));
+    // "MS Sans Serif" where it is installed, else the narrow faces; drawn without kerning.
+    const bool original = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive);
+    QCOMPARE(font.families().value(0) == QStringLiteral("MS Sans Serif"), original);
+    QCOMPARE(font.families().value(original ? 1 : 0), QStringLiteral("Liberation Sans Narrow"));
+    QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
     QVERIFY(!font.bold() && !font.italic() && !font.underline());
     for (const QWidget *control : {static_cast<QWidget *>(w->txtInfo), static_cast<QWidget *>(w->opKB),
                                    static_cast<QWidget *>(w->bCerrar), static_cast<QWidget *>(w->lInfoTamano)})
