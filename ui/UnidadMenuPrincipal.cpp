@@ -47,18 +47,19 @@ constexpr QSize referenceOuterSize(475, 402);
 // for all the controls costs one font engine at start-up, not two.
 QFont windowFont()
 {
-    // Asked for by name only when it is installed: for a family that is missing, Qt would work
-    // out the fallback faces through fontconfig first, a millisecond of every start.
-    static const QStringList families = [] {
-        QStringList narrow{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-                           QStringLiteral("Arial Narrow")};
-        const QString original = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(original, Qt::CaseInsensitive))
-            narrow.prepend(original);
-        return narrow;
+    // One family, the first of these that is installed: Qt works out fallback faces through
+    // fontconfig for a family named that is missing and for the list beyond the first family,
+    // a millisecond or more of every start. Where none is installed, Qt's sans-serif stands in.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char *candidate : {"MS Sans Serif", "Liberation Sans Narrow", "Nimbus Sans Narrow", "Arial Narrow"}) {
+            if (installed.contains(QLatin1String(candidate), Qt::CaseInsensitive))
+                return QString::fromLatin1(candidate);
+        }
+        return QStringLiteral("Liberation Sans Narrow");
     }();
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies({family});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     font.setStyleStrategy(QFont::PreferNoShaping);

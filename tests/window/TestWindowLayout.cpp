@@ -275,10 +275,13 @@ void TestWindowLayout::fonts()
 {
     const QFont font = (*w)->font();
     QCOMPARE(font.pixelSize(), 11);
-    // "MS Sans Serif" where it is installed, else the narrow faces; drawn without kerning.
-    const bool original = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive);
-    QCOMPARE(font.families().value(0) == QStringLiteral("MS Sans Serif"), original);
-    QCOMPARE(font.families().value(original ? 1 : 0), QStringLiteral("Liberation Sans Narrow"));
+    // "MS Sans Serif" where it is installed, else the first narrow face installed; drawn
+    // without kerning.
+    const QStringList installed = QFontDatabase::families();
+    const QString original = QStringLiteral("MS Sans Serif");
+    QCOMPARE(font.families(), QStringList{installed.contains(original, Qt::CaseInsensitive)
+                                              ? original : QStringLiteral("Liberation Sans Narrow")});
+    QCOMPARE(QFontInfo(font).family(), font.families().first());
     QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
     QVERIFY(!font.bold() && !font.italic() && !font.underline());
     for (const QWidget *control : {static_cast<QWidget *>(w->txtInfo), static_cast<QWidget *>(w->opKB),
