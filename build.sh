@@ -28,7 +28,7 @@ RUN_PACKAGES=(
 )
 # The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.
 FUZZ_PACKAGES=(clang libclang-rt-dev pkg-config libgmp-dev)
-BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils xdotool python3)
+BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils xdotool valgrind python3)
 # CPack finds the package's dependencies with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The test build also compiles the benchmarks, so that they keep building.
@@ -113,7 +113,7 @@ case "${1:-}" in
             xvfb-run -a -s "-screen 0 1280x1024x24" \
                 env QT_QPA_PLATFORM=xcb build-bench/bench/bench_entry_length
         fi
-        python3 bench/startup.py --build build-bench
+        python3 bench/startup.py --build build-bench --instructions
         ;;
     package)
         install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"

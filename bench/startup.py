@@ -12,13 +12,17 @@ every launch measures
   - the peak resident memory, VmHWM of /proc/PID/status, read SETTLE seconds after the window
     was mapped, just before the program is ended with SIGTERM.
 
+With --instructions, each program is also run once under callgrind (valgrind), which counts the
+instructions it executes until it asks the X server to map its first window (xcb_map_window):
+a figure that other load on the machine does not change, for comparing builds.
+
 Both programs run in the same environment (LANG as given, es_ES.UTF-8 by default: the program's
 users are Spanish speakers; no session D-Bus, no accessibility bridge), so the difference is what Tarvenix itself adds. Prints each launch, the
 medians and the two ratios (Tarvenix / bare). Needs Xvfb (xvfb), xev and xprop (x11-utils), xdotool
 and Python's standard library.
 
   bench/startup.py [--build BUILD_DIR] [--tarvenix PROGRAM] [--bare PROGRAM] [--rounds N]
-                   [--settle SECONDS] [--lang LOCALE]
+                   [--settle SECONDS] [--lang LOCALE] [--instructions]
 """
 
 import argparse
@@ -29,6 +33,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -135,6 +140,32 @@ def launch(program, env, watcher, settle):
     return (mapped_at - start) * 1000.0, cpu, rss / 1024.0
 
 
+def instructions_to_map(program, env):
+    """Instructions executed until the program first calls xcb_map_window, counted by callgrind."""
+    with tempfile.TemporaryDirectory() as folder:
+        process = subprocess.Popen(
+            ['valgrind', '--tool=callgrind', '--dump-before=xcb_map_window',
+             '--callgrind-out-file=' + os.path.join(folder, 'out'), program],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        dump = os.path.join(folder, 'out.1')
+        try:
+            deadline = time.monotonic() + 300
+            while time.monotonic() < deadline:
+                # The dump is complete once its totals line is written.
+                if os.path.exists(dump):
+                    with open(dump) as f:
+                        match = re.search(r'^totals: (\d+)', f.read(), re.MULTILINE)
+                    if match:
+                        return int(match.group(1))
+                if process.poll() is not None:
+                    break
+                time.sleep(0.2)
+            raise RuntimeError('%s mapped no window under callgrind' % program)
+        finally:
+            process.send_signal(signal.SIGTERM)
+            process.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--build', default='build', help='the build folder (default: build)')
@@ -143,6 +174,8 @@ def main():
     parser.add_argument('--rounds', type=int, default=9)
     parser.add_argument('--settle', type=float, default=1.0)
     parser.add_argument('--lang', default='es_ES.UTF-8')
+    parser.add_argument('--instructions', action='store_true',
+                        help='also count the instructions until the first map, under callgrind')
     args = parser.parse_args()
 
     programs = {
@@ -169,6 +202,7 @@ def main():
     watcher = MapWatcher(env)
     time.sleep(0.5)
     results = {name: [] for name in programs}
+    instructions = {}
     try:
         for name, path in programs.items():
             launch(path, env, watcher, args.settle)  # warm-up: page cache, font cache
@@ -181,6 +215,9 @@ def main():
                 results[name].append(figures)
                 print('%-9s round %d: %7.1f ms to the mapped window, %7.1f ms processor time, '
                       '%6.1f MiB peak resident' % ((name, round_ + 1) + figures), flush=True)
+        if args.instructions:
+            for name, path in programs.items():
+                instructions[name] = instructions_to_map(path, env)
     finally:
         watcher.stop()
         xvfb.terminate()
@@ -195,6 +232,12 @@ def main():
         print('  %-9s %7.1f ms  %7.1f ms  %7.1f MiB' % (name, ms, cpu, mib))
     print('  ratio     %7.3f     %7.3f     %7.3f     (tarvenix / bare)' % tuple(
         t / b for t, b in zip(medians['tarvenix'], medians['bare'])))
+    if instructions:
+        print()
+        print('instructions until the first window is mapped (callgrind):')
+        for name, count in instructions.items():
+            print('  %-9s %12d' % (name, count))
+        print('  ratio     %12.3f     (tarvenix / bare)' % (instructions['tarvenix'] / instructions['bare']))
 
 if __name__ == '__main__':
     main()
