@@ -10,8 +10,8 @@
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLocale>
+#include <QPixmap>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>

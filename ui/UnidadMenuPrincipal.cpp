@@ -175,7 +175,6 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
         txtInfo->clear();
 }
 
-
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
 {
     return {{
