@@ -29,7 +29,7 @@ endfunction()
 if(UNIX AND NOT APPLE)
     set(doc_dir ${CMAKE_BINARY_DIR}/doc)
 
-    configure_file(${PROJECT_SOURCE_DIR}/resources/tarvenix.1.in ${doc_dir}/tarvenix.1 @ONLY)
+    configure_file(${TARVENIX_RESOURCES_DIR}/tarvenix.1.in ${doc_dir}/tarvenix.1 @ONLY)
     tarvenix_gzip(${doc_dir}/tarvenix.1 ${doc_dir}/tarvenix.1.gz)
     install(FILES ${doc_dir}/tarvenix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -41,7 +41,7 @@ if(UNIX AND NOT APPLE)
         " -- ${TARVENIX_MAINTAINER}  ${TARVENIX_RELEASE_RFC2822}\n")
     tarvenix_gzip(${doc_dir}/changelog ${doc_dir}/changelog.gz)
     string(SUBSTRING "${TARVENIX_RELEASE_DATE}" 0 4 TARVENIX_RELEASE_YEAR)
-    configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.in ${doc_dir}/copyright @ONLY)
+    configure_file(${TARVENIX_RESOURCES_DIR}/copyright.in ${doc_dir}/copyright @ONLY)
     install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TARVENIX_PACKAGE_NAME})
 endif()
