@@ -151,7 +151,8 @@ double median(std::vector<double> values)
 
 void measure(const std::string &label, const std::string &folder, int rounds)
 {
-    std::uint64_t scanned = 0, walked = 0;
+    tarvenix::ByteCount scanned;
+    std::uint64_t walked = 0;
     // Each gives the processor time it took.
     const std::function<double()> tools[] = {
         [&] {
@@ -183,9 +184,9 @@ void measure(const std::string &label, const std::string &folder, int rounds)
     };
     row("wall", wall);
     row("processor", cpu);
-    if (scanned != walked)
-        std::printf("  totals differ: scan %llu bytes, std::filesystem %llu bytes\n",
-                    static_cast<unsigned long long>(scanned), static_cast<unsigned long long>(walked));
+    if (scanned != tarvenix::ByteCount{walked})
+        std::printf("  totals differ: scan %s bytes, std::filesystem %llu bytes\n", scanned.digits().c_str(),
+                    static_cast<unsigned long long>(walked));
 }
 
 } // namespace

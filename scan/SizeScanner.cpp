@@ -2,16 +2,18 @@
 
 #include "scan/DirectoryReader.h"
 #include "scan/FileIdentitySet.h"
-#include "scan/OpenDirectory.h"
+#include "posix/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
-#include <new>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -22,13 +24,13 @@ namespace {
 // A folder still to be walked: the entry `name` of the open folder `parent`; without a parent,
 // a path given by the caller, which may be a symbolic link to a folder.
 struct PendingFolder {
-    std::shared_ptr<OpenDirectory> parent;
+    std::shared_ptr<FileDescriptor> parent;
     std::string name;
 };
 
 // What one thread counted in one folder, added to the shared figures when the folder is done.
 struct Tally {
-    std::uint64_t bytes = 0;
+    ByteCount bytes;
     std::uint64_t files = 0;
     std::uint64_t unreadable = 0;
 };
@@ -38,7 +40,61 @@ FileIdentity identityOf(const struct stat &status)
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// Whether anything but a folder is mounted anywhere on this system: a file bind-mounted onto
+// another, as containers do with /etc/hosts. Such a file has the device, inode and single link
+// of its original, so only a check of every file's identity tells the two apart. True where
+// the mounts cannot be read.
+bool anyFileMounted()
+{
+#ifdef __linux__
+    std::ifstream mounts("/proc/self/mountinfo");
+    if (!mounts)
+        return true;
+    std::string line;
+    while (std::getline(mounts, line)) {
+        // The fifth field is the mount point, with blanks, tabs, line breaks and backslashes
+        // written as \ooo.
+        std::istringstream fields(line);
+        std::string point;
+        for (int i = 0; i < 5; ++i)
+            fields >> point;
+        std::string path;
+        for (std::size_t i = 0; i < point.size(); ++i) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                path.push_back(static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8)));
+                i += 3;
+            } else {
+                path.push_back(point[i]);
+            }
+        }
+        struct stat status;
+        if (::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+            return true;
+    }
+#endif
+    return false;
+}
+
 } // namespace
+
+std::string ByteCount::digits() const
+{
+    // Long division by 10 of high * 2^64 + low, in 32-bit steps that cannot overflow.
+    std::uint32_t parts[4] = {static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high),
+                              static_cast<std::uint32_t>(low >> 32), static_cast<std::uint32_t>(low)};
+    std::string digits;
+    do {
+        std::uint64_t remainder = 0;
+        for (std::uint32_t &part : parts) {
+            const std::uint64_t value = (remainder << 32) | part;
+            part = static_cast<std::uint32_t>(value / 10);
+            remainder = value % 10;
+        }
+        digits.push_back(static_cast<char>('0' + remainder));
+    } while (parts[0] != 0 || parts[1] != 0 || parts[2] != 0 || parts[3] != 0);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
 
 // The shared state of one scan. Folders wait on one stack; each thread takes one, lists it,
 // stats its files, keeps one of the subfolders it found to go on with and leaves the others on
@@ -69,9 +125,10 @@ public:
                 pending_.push_back({nullptr, path});
             }
         }
-        // A file given by path may also lie in a folder given by path: then every file met in
-        // the folders must be checked against the files seen, not only the hard-linked ones.
-        checkEveryFile_ = anyFile && anyFolder;
+        // A file of one name can still be met twice: given by its own path and also in a given
+        // folder, or bind-mounted onto another name. Then every file met in the folders is
+        // checked against the files seen, not only the hard-linked ones.
+        checkEveryFile_ = anyFolder && (anyFile || anyFileMounted());
         publish(tally);
     }
 
@@ -138,7 +195,7 @@ private:
 
     static void count(const struct stat &status, Tally &tally) noexcept
     {
-        tally.bytes += static_cast<std::uint64_t>(status.st_size);
+        tally.bytes.add(static_cast<std::uint64_t>(status.st_size));
         ++tally.files;
     }
 
@@ -146,7 +203,10 @@ private:
     {
         if (tally.files != 0) {
             scanner_.files_.fetch_add(tally.files, std::memory_order_relaxed);
-            scanner_.bytes_.fetch_add(tally.bytes, std::memory_order_relaxed);
+            const std::uint64_t before = scanner_.bytes_.fetch_add(tally.bytes.low, std::memory_order_relaxed);
+            const std::uint64_t carry = before + tally.bytes.low < before ? 1 : 0;
+            if (tally.bytes.high + carry != 0)
+                scanner_.bytesHigh_.fetch_add(tally.bytes.high + carry, std::memory_order_relaxed);
         }
         if (tally.unreadable != 0)
             unreadable_.fetch_add(tally.unreadable, std::memory_order_relaxed);
@@ -163,18 +223,15 @@ private:
     {
         // Below the caller's paths a symbolic link is never followed, not even when it was a
         // folder a moment ago.
-        const int at = folder.parent ? folder.parent->descriptor() : AT_FDCWD;
+        const int at = folder.parent ? folder.parent->get() : AT_FDCWD;
         const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.parent ? O_NOFOLLOW : 0);
-        const int descriptor = ::openat(at, folder.name.c_str(), flags);
-        if (descriptor < 0) {
+        FileDescriptor opened(::openat(at, folder.name.c_str(), flags));
+        if (!opened) {
             ++tally.unreadable;
             return;
         }
-        std::unique_ptr<OpenDirectory> owned(new (std::nothrow) OpenDirectory(descriptor));
-        if (!owned) {
-            ::close(descriptor);
-            throw std::bad_alloc();
-        }
+        const auto directory = std::make_shared<FileDescriptor>(std::move(opened));
+        const int descriptor = directory->get();
         // A folder met twice (given twice, given inside another given one, or mounted twice)
         // is walked once; this also ends a loop of mounts.
         struct stat status;
@@ -185,7 +242,6 @@ private:
         if (!folders_.insert(identityOf(status)))
             return;
 
-        const std::shared_ptr<OpenDirectory> directory(std::move(owned));
         DirectoryReader reader(descriptor);
         while (const DirectoryReader::Entry *entry = reader.next()) {
             if (stopping())
@@ -272,7 +328,8 @@ bool SizeScanner::isCancelled() const noexcept
 
 ScanProgress SizeScanner::progress() const noexcept
 {
-    return {files_.load(std::memory_order_relaxed), bytes_.load(std::memory_order_relaxed)};
+    return {files_.load(std::memory_order_relaxed),
+            {bytes_.load(std::memory_order_relaxed), bytesHigh_.load(std::memory_order_relaxed)}};
 }
 
 } // namespace tarvenix

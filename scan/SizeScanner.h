@@ -7,6 +7,30 @@
 
 namespace tarvenix {
 
+// A number of bytes that does not wrap: files' sizes add up beyond 2^64 (three sparse files of
+// 2^63 - 1 bytes each), so the count is high * 2^64 + low.
+//
+//   ByteCount total;  total.add(UINT64_MAX);  total.add(1);   -> {high 1, low 0}
+//   total.digits()                                           -> "18446744073709551616"
+struct ByteCount {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    void add(std::uint64_t bytes) noexcept
+    {
+        low += bytes;
+        high += low < bytes ? 1 : 0;
+    }
+    void add(const ByteCount &other) noexcept
+    {
+        add(other.low);
+        high += other.high;
+    }
+    // Decimal digits, nothing else: "0", "1024".
+    std::string digits() const;
+    friend bool operator==(const ByteCount &, const ByteCount &) = default;
+};
+
 enum class ScanStatus {
     Complete,  // every item was walked; the figures are exact for what could be read
     Cancelled, // cancel() came first; the figures are partial and mean nothing
@@ -15,7 +39,7 @@ enum class ScanStatus {
 
 struct ScanResult {
     ScanStatus status = ScanStatus::Complete;
-    std::uint64_t bytes = 0;      // the apparent size: the sum of the byte lengths of the files
+    ByteCount bytes;              // the apparent size: the sum of the byte lengths of the files
     std::uint64_t files = 0;      // the regular files counted, each file once
     std::uint64_t unreadable = 0; // the entries skipped because they could not be read
 };
@@ -23,7 +47,7 @@ struct ScanResult {
 // What a running scan has counted so far.
 struct ScanProgress {
     std::uint64_t files = 0;
-    std::uint64_t bytes = 0;
+    ByteCount bytes;
 };
 
 // The exact total apparent size of a set of files and folders.
@@ -37,8 +61,9 @@ struct ScanProgress {
 //     file systems mounted beneath it. Symbolic links beneath it are never followed and count
 //     0, as do FIFOs, sockets and devices, and the folders themselves.
 //   - A path that is itself a symbolic link counts as what it points to.
-//   - Each file counts once, however many hard links, dropped items or mounts lead to it: a
-//     file is known by its device and inode numbers.
+//   - Each file counts once, however many hard links, dropped items or mounts (bind mounts of
+//     a single file too) lead to it: a file is known by its device and inode numbers.
+//   - The sum is exact at any size (ByteCount); it does not wrap at 2^64.
 // That is the figure `find PATH... -type f` gives, each file summed once by inode.
 //
 // Unreadable entries are skipped and counted in `unreadable`, one for each: a path or a
@@ -74,8 +99,9 @@ public:
     void cancel() noexcept;
     bool isCancelled() const noexcept;
 
-    // Files and bytes counted so far; both only grow while a scan runs. The two figures are
-    // read one after the other, not as one snapshot.
+    // Files and bytes counted so far; both only grow while a scan runs. The figures are read
+    // one after the other, not as one snapshot (when the bytes pass a multiple of 2^64, a
+    // reading may show them 2^64 short for a moment).
     ScanProgress progress() const noexcept;
 
 private:
@@ -84,7 +110,8 @@ private:
     unsigned threads_;
     std::atomic<bool> cancelled_{false};
     std::atomic<std::uint64_t> files_{0};
-    std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<std::uint64_t> bytes_{0};     // ByteCount::low
+    std::atomic<std::uint64_t> bytesHigh_{0}; // ByteCount::high
 };
 
 } // namespace tarvenix

@@ -8,7 +8,6 @@
 #include <QButtonGroup>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -45,8 +44,12 @@ std::optional<std::vector<std::string>> localPaths(const QMimeData *data)
         const QString host = url.host();
         if (!host.isEmpty() && host != QLatin1String("localhost") && host != QSysInfo::machineHostName())
             return std::nullopt;
+        // The name's own bytes, percent-decoded from the URL: they need not be UTF-8, and
+        // toLocalFile() would turn such a name into one that names another file, or nothing.
+        paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+#else
+        paths.push_back(url.toLocalFile().toStdString());
 #endif
-        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     }
     return paths;
 }
@@ -183,7 +186,7 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
     // emptied first without telling anyone.
     if (QAbstractButton *bytes = controls_.units->button(static_cast<int>(Unit::Bytes)); bytes && !bytes->isChecked())
         bytes->setChecked(true);
-    const QString digits = QString::number(result.bytes);
+    const QString digits = QString::fromStdString(result.bytes.digits());
     if (controls_.entry->text() == digits) {
         const QSignalBlocker silence(controls_.entry);
         controls_.entry->clear();
@@ -206,7 +209,7 @@ void DropSizeController::showProgress()
         return;
     const ScanProgress progress = scanner_->progress();
     const RegionalSettings settings = currentSettings();
-    const ConversionOutcome size = ConvertSize(std::to_string(progress.bytes), Unit::Bytes, false, settings);
+    const ConversionOutcome size = ConvertSize(progress.bytes.digits(), Unit::Bytes, false, settings);
     SummaryField::show(controls_.summary, controls_.entry,
                        (progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
                                             : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))

@@ -67,11 +67,14 @@ public:
     void setScanFunction(ScanFunction scan);
     bool isScanning() const { return scanner_ != nullptr; }
 
+    // Measures `paths` exactly as a drop of them: paths as the system names them (bytes, not
+    // necessarily UTF-8; on Windows UTF-8), absolute or relative to the working folder.
+    void start(std::vector<std::string> paths);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void start(std::vector<std::string> paths);
     void cancel();
     void finish(unsigned generation, ScanResult result);
     void showProgress();

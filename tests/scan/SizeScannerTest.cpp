@@ -8,11 +8,15 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,14 +38,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Figure {
-    std::uint64_t bytes = 0;
+    ByteCount bytes;
     std::uint64_t files = 0;
     friend bool operator==(const Figure &, const Figure &) = default;
 };
 
 std::ostream &operator<<(std::ostream &out, const Figure &figure)
 {
-    return out << figure.bytes << " bytes in " << figure.files << " files";
+    return out << figure.bytes.digits() << " bytes in " << figure.files << " files";
 }
 
 // Runs find on `paths` and sums the sizes of the distinct files it lists.
@@ -83,7 +87,7 @@ Figure findFigure(const std::vector<std::string> &paths)
     std::uint64_t device = 0, inode = 0, size = 0;
     while (lines >> device >> inode >> size) {
         if (seen.emplace(device, inode).second) {
-            figure.bytes += size;
+            figure.bytes.add(size);
             ++figure.files;
         }
     }
@@ -94,9 +98,9 @@ Figure findFigure(const std::vector<std::string> &paths)
 class Tree
 {
 public:
-    Tree()
+    explicit Tree(const fs::path &base = fs::temp_directory_path())
     {
-        std::string pattern = (fs::temp_directory_path() / "tarvenix-scan-XXXXXX").string();
+        std::string pattern = (base / "tarvenix-scan-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         fs::permissions(root_, fs::perms(0755)); // another user may have to walk it
     }
@@ -136,6 +140,12 @@ public:
         fs::create_symlink(target, root_ / link);
     }
     void fifo(const std::string &relative) { ::mkfifo(path(relative).c_str(), 0644); }
+    // A file of `size` bytes that takes no room: false where the file system holds no such size.
+    bool sparse(const std::string &relative, std::uint64_t size)
+    {
+        file(relative, 0);
+        return ::truncate(path(relative).c_str(), static_cast<off_t>(size)) == 0;
+    }
     void mode(const std::string &relative, unsigned mode)
     {
         lockedFolders_.push_back(root_ / relative);
@@ -289,9 +299,57 @@ TEST(SizeScanner, HeaderExample)
     SizeScanner scanner;
     const ScanResult result = scanner.scan({tree.path("photos"), tree.path("to-b")});
     EXPECT_EQ(result.status, ScanStatus::Complete);
-    EXPECT_EQ(result.bytes, 1024u);
+    EXPECT_EQ(result.bytes, ByteCount{1024});
     EXPECT_EQ(result.files, 2u);
     EXPECT_EQ(result.unreadable, 0u);
+}
+
+// Sizes that add up beyond 2^64 are summed exactly. Sparse files on tmpfs, which takes a size
+// of 2^63 - 1.
+TEST(SizeScanner, SumsBeyond64Bits)
+{
+    Tree tree("/dev/shm");
+    constexpr std::uint64_t kLargest = 0x7FFF'FFFF'FFFF'FFFF;
+    if (!tree.sparse("top/a", kLargest) || !tree.sparse("top/b", kLargest) || !tree.sparse("top/sub/c", kLargest))
+        GTEST_SKIP() << "no file system here takes files of 2^63 - 1 bytes";
+    tree.file("top/d", 2);
+    SizeScanner scanner;
+    const ScanResult result = scanner.scan({tree.path("top")});
+    EXPECT_EQ(result.bytes.digits(), "27670116110564327423");
+    EXPECT_EQ(result.files, 4u);
+    EXPECT_EQ(scanner.progress().bytes, result.bytes);
+}
+
+TEST(ByteCount, Digits)
+{
+    struct Row {
+        ByteCount count;
+        const char *digits;
+    };
+    const Row rows[] = {
+        {{0, 0}, "0"},
+        {{1024, 0}, "1024"},
+        {{UINT64_MAX, 0}, "18446744073709551615"},
+        {{0, 1}, "18446744073709551616"},
+        {{UINT64_MAX, UINT64_MAX}, "340282366920938463463374607431768211455"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(row.count.digits(), row.digits);
+}
+
+// A file bind-mounted onto another one inside the dropped folder is one file: the same device
+// and inode, though each name has one link.
+TEST(SizeScanner, BindMountedFileCountsOnce)
+{
+    Tree tree;
+    tree.file("top/a", 100);
+    tree.file("top/sub/b", 0);
+    tree.file("top/c", 5);
+    if (::mount(tree.path("top/a").c_str(), tree.path("top/sub/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
+    const ScanResult result = SizeScanner().scan({tree.path("top")});
+    ::umount2(tree.path("top/sub/b").c_str(), MNT_DETACH);
+    EXPECT_EQ((Figure{result.bytes, result.files}), (Figure{{105}, 2}));
 }
 
 // What the scanner and find give, as seen by whoever runs `run`.
@@ -365,7 +423,7 @@ TEST_P(SizeScannerUnreadable, SkipsAndCounts)
         GTEST_SKIP() << "running as root and unable to become the user nobody: unreadable folders cannot be made";
     EXPECT_EQ(seen.result.status, ScanStatus::Complete);
     EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), seen.expected);
-    EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), (Figure{100, 1}));
+    EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), (Figure{{100}, 1}));
     EXPECT_EQ(seen.result.unreadable, c.unreadable);
 }
 
