@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <csignal>
 #include <exception>
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -49,6 +50,10 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     : QApplication(qtArgumentCount(), qtArguments(argc, argv))
 {
     registerResources();
+#ifdef SIGPIPE
+    // A FIFO whose reader went away then fails the write (EPIPE) instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Only the name: a display name would make Qt append " — Tarvenix" to the title of every
     // other window. Where Qt asks for the display name, it falls back to this one.
     setApplicationName(QStringLiteral("Tarvenix"));

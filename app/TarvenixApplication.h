@@ -18,8 +18,10 @@ namespace tarvenix {
 //     message box buttons, group captions set into the frame;
 //   - holds the Regional number settings and reads them again whenever a locale change is
 //     announced to it (QEvent::LocaleChange), between two events;
-//   - guards every event: a failure that escapes an event handler is shown in the failure
-//     box, and the loop carries on with the next event; nothing is rolled back;
+//   - guards every event, as the last resort: a failure that escapes an event handler is
+//     shown in the failure box, and the loop carries on with the next event; nothing is
+//     rolled back (handlers that expect failures, as saving does, show them themselves);
+//   - ignores SIGPIPE, so that writing to a FIFO whose reader went away is a failed write;
 //   - ends the loop with exit code 0 when the desktop session ends (SessionEndWatcher).
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.

@@ -1,3 +1,4 @@
+#include "app/FailureBox.h"
 #include "app/GraphicalDesktop.h"
 #include "app/HeapTuning.h"
 #include "app/StartupFailureBox.h"
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
 
     tarvenix::TarvenixApplication app(argc, argv);
     return tarvenix::StartupFailureBox::guard([&app] {
-        tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource());
+        tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &tarvenix::FailureBox::show);
         formMenuPrincipal.show();
         return app.exec();
     });

@@ -19,7 +19,8 @@ namespace {
 
 std::unique_ptr<TformMenuPrincipal> makeWindow()
 {
-    auto window = std::make_unique<TformMenuPrincipal>([] { return tarvenix::RegionalSettings{',', '.'}; });
+    auto window = std::make_unique<TformMenuPrincipal>([] { return tarvenix::RegionalSettings{',', '.'}; },
+                                                       [](const QString &, QWidget *) {});
     window->show();
     QCoreApplication::processEvents();
     return window;

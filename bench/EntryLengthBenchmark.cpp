@@ -143,7 +143,7 @@ Row run(Shape shape, qsizetype length)
     const int repetitions = length >= 1'000'000 ? 5 : length >= 100'000 ? 7 : 11;
     const QString text = entryText(shape, length);
 
-    TformMenuPrincipal window([] { return RegionalSettings{',', '.'}; });
+    TformMenuPrincipal window([] { return RegionalSettings{',', '.'}; }, [](const QString &, QWidget *) {});
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window))

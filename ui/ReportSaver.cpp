@@ -4,6 +4,8 @@
 #include "report/ReportFileWriter.h"
 #include "ui/ModalReturn.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -138,18 +140,19 @@ void prepareDialog(QFileDialog *dialog)
 
 } // namespace
 
-void ReportSaver::save(QWidget *window, const std::function<QFileDialog *()> &dialogSource, const QPlainTextEdit *report)
+std::optional<QString> ReportSaver::save(QWidget *window, const std::function<QFileDialog *()> &dialogSource,
+                                        const QPlainTextEdit *report)
 {
     // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
     const QString text = report->document()->toRawText();
     if (text.isEmpty()) {
         showWarning(window, QStringLiteral("No hay datos para guardar."));
-        return;
+        return std::nullopt;
     }
     const ReportEncoder::Outcome encoded = ReportEncoder::encode(text);
     if (const auto *unsavable = std::get_if<ReportEncoder::UnsavableCharacter>(&encoded)) {
         showWarning(window, unsavableMessage(*unsavable));
-        return;
+        return std::nullopt;
     }
 
     QFileDialog *dialog = dialogSource();
@@ -163,14 +166,33 @@ void ReportSaver::save(QWidget *window, const std::function<QFileDialog *()> &di
     std::feclearexcept(FE_ALL_EXCEPT);
 
     if (result != QDialog::Accepted)
-        return;
+        return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
-        return;
+        return std::nullopt;
     dialog->setProperty(kFilterIndexProperty,
                         std::max<qsizetype>(0, fileTypes().indexOf(dialog->selectedNameFilter())));
 
-    ReportFileWriter::write(files.first(), std::get<std::string>(encoded));
+    const QString chosen = files.first();
+    const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosen);
+    // The dialog shows a name's bytes that are no UTF-8 as U+FFFD; encoded again, such a name
+    // would name another file.
+    if (chosen.contains(QChar::ReplacementCharacter))
+        return cannotCreate;
+#ifdef Q_OS_WIN
+    const QByteArray path = chosen.toUtf8();
+#else
+    const QByteArray path = QFile::encodeName(chosen);
+#endif
+    switch (ReportFileWriter::write(path.toStdString(), std::get<std::string>(encoded))) {
+    case ReportFileWriter::Outcome::Written:
+        return std::nullopt;
+    case ReportFileWriter::Outcome::CannotCreate:
+        return cannotCreate;
+    case ReportFileWriter::Outcome::NotWrittenInFull:
+        break;
+    }
+    return QStringLiteral("Stream write error");
 }
 
 } // namespace tarvenix

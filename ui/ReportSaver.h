@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class QFileDialog;
 class QPlainTextEdit;
@@ -32,15 +35,20 @@ namespace tarvenix {
 // 4. Cancelling writes nothing and shows nothing. Confirming writes the report (see
 //    ReportEncoder for the bytes, ReportFileWriter for how) to the chosen path.
 //
-// Failures are not caught here: they leave as EFCreateError ("Cannot create file <path>") or
-// EWriteError ("Stream write error") for the application's failure box. An existing file of
-// the chosen name is unchanged by either.
+// Returns the text of a save that failed, for the failure box, and nothing otherwise (saved,
+// cancelled or warned): "Cannot create file <path>" (the path as the dialog returned it, with
+// native separators) when ReportFileWriter could not create the file, or when the path holds
+// U+FFFD, which stands in the dialog for bytes of a name that are no UTF-8 and cannot be
+// mapped back to the file the user saw; "Stream write error" when the report was not written
+// in full. An existing file of the chosen name is unchanged by either.
 //
 //   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
-//     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
+//     -> nothing; /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
+//   name "/tmp/no existe/datos.txt" confirmed -> "Cannot create file /tmp/no existe/datos.txt"
 namespace ReportSaver {
 
-void save(QWidget *window, const std::function<QFileDialog *()> &dialog, const QPlainTextEdit *report);
+std::optional<QString> save(QWidget *window, const std::function<QFileDialog *()> &dialog,
+                            const QPlainTextEdit *report);
 
 } // namespace ReportSaver
 

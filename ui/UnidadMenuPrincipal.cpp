@@ -68,9 +68,11 @@ QFont windowFont()
 
 } // namespace
 
-TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, QWidget *parent)
+TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, FailureDisplay showFailure,
+                                       QWidget *parent)
     : QWidget(parent),
-      regionalSettings_(std::move(regionalSettings))
+      regionalSettings_(std::move(regionalSettings)),
+      showFailure_(std::move(showFailure))
 {
     // Before any control exists, so that a screen reader already running sees each of the
     // program's own widgets through the program's interface from the first.
@@ -202,7 +204,10 @@ void TformMenuPrincipal::opBytesClick()
 
 void TformMenuPrincipal::bGuardarClick()
 {
-    ReportSaver::save(this, [this] { return saveDialog(); }, txtInfo);
+    // Shown from here: a failure thrown out of this slot would unwind through the button's
+    // signal code, which Qt does not allow.
+    if (const std::optional<QString> failure = ReportSaver::save(this, [this] { return saveDialog(); }, txtInfo))
+        showFailure_(*failure, this);
 }
 
 void TformMenuPrincipal::bCerrarClick()

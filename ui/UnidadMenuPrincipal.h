@@ -33,7 +33,8 @@ class AnchorLayout;
 //                             summary, or shows the conversion's invalid summary ("Introduzca
 //                             un número válido") and empties the report. Never throws.
 //   opBytesClick              a unit option became checked: sets the prompt, then recomputes.
-//   bGuardarClick             Save was clicked: hands over to ReportSaver.
+//   bGuardarClick             Save was clicked: hands over to ReportSaver, and shows a save that
+//                             failed through `showFailure`, the application's failure box.
 //   bCerrarClick              Close was clicked: closes the window, asking nothing.
 //   LWEBClick                 the web link was clicked: hands its text to the desktop's opener
 //                             and does not wait; a failure is ignored.
@@ -69,8 +70,11 @@ class TformMenuPrincipal : public QWidget, private Ui::TformMenuPrincipal
 
 public:
     using RegionalSettingsSource = std::function<RegionalSettings()>;
+    // Shows a failure's message in the failure box; `origin` is the window it arose in.
+    using FailureDisplay = std::function<void(const QString &message, QWidget *origin)>;
 
-    explicit TformMenuPrincipal(RegionalSettingsSource regionalSettings, QWidget *parent = nullptr);
+    TformMenuPrincipal(RegionalSettingsSource regionalSettings, FailureDisplay showFailure,
+                       QWidget *parent = nullptr);
     ~TformMenuPrincipal() override;
 
     void txtCatalogarTamanoChange();
@@ -97,6 +101,7 @@ private:
     QFileDialog *saveDialog();
 
     RegionalSettingsSource regionalSettings_;
+    FailureDisplay showFailure_;
     AnchorLayout *anchorLayout_ = nullptr;
     QButtonGroup *unitGroup_ = nullptr;
     QFileDialog *dlGuardar = nullptr;

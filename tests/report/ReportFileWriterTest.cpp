@@ -1,9 +1,8 @@
 // Writing the report's file on a real file system: new files, the failures, and replacing a
 // file without losing what it was (its other names, owner, group, mode, extended attributes
-// and ACLs; a symbolic link; a FIFO or a device).
+// and ACLs; a symbolic link; a FIFO or a device), names that are no UTF-8 or too long for a
+// temporary name beside them.
 
-#include "report/EFCreateError.h"
-#include "report/EWriteError.h"
 #include "report/ReportFileWriter.h"
 #include "tests/report/SavedFiles.h"
 
@@ -18,7 +17,7 @@
 #include <string>
 
 #ifdef Q_OS_LINUX
-#include "report/OldContents.h"
+#include "posix/FileDescriptor.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -36,7 +35,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -47,7 +49,14 @@
 using namespace tarvenix;
 using namespace SavedFiles;
 
+using Outcome = ReportFileWriter::Outcome;
+
 namespace {
+
+Outcome save(const QString &path, const QByteArray &bytes)
+{
+    return ReportFileWriter::write(QFile::encodeName(path).toStdString(), bytes.toStdString());
+}
 
 #ifdef Q_OS_LINUX
 
@@ -218,10 +227,10 @@ void needRoot()
         throw Unsupported{QStringLiteral("needs a run as root")};
 }
 
-// Bytes more than OldContents keeps in memory, and a pattern that shows a misplaced byte.
+// More bytes than a pipe or a single write takes, in a pattern that shows a misplaced byte.
 QByteArray largeBytes(std::size_t extra, char salt)
 {
-    QByteArray bytes(static_cast<qsizetype>(OldContents::kMemoryLimit + extra), '\0');
+    QByteArray bytes(static_cast<qsizetype>(std::size_t{4} * 1024 * 1024 + extra), '\0');
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>('a' + (i * 7 + salt) % 26);
     return bytes;
@@ -267,7 +276,7 @@ struct Existing
     const char *name;
     std::function<void(const QDir &)> make;
     QStringList written; // the names that show the new report afterwards
-    bool replaced;       // by a new file renamed into place, rather than rewritten in place
+    bool replaced;       // by a new file renamed into place (QSaveFile), rather than rewritten in place
     QStringList created = {};
     bool large = false; // old and new contents beyond what is kept in memory
 };
@@ -281,8 +290,8 @@ const std::vector<Existing> &existingFiles()
         {"mode 0640", [](D d) { plainFile(d); chmod(d, 0640); }, {kDatos}, true},
         {"mode 0604", [](D d) { plainFile(d); chmod(d, 0604); }, {kDatos}, true},
         {"mode 0751", [](D d) { plainFile(d); chmod(d, 0751); }, {kDatos}, true},
-        {"setgid and sticky bits, mode 03750", [](D d) { plainFile(d); chmod(d, 03750); }, {kDatos}, true},
-        {"group of another user", [](D d) { plainFile(d); chown(d, ::geteuid(), kNobody); }, {kDatos}, true},
+        {"setgid and sticky bits, mode 03750", [](D d) { plainFile(d); chmod(d, 03750); }, {kDatos}, false},
+        {"group of another user", [](D d) { plainFile(d); chown(d, ::geteuid(), kNobody); }, {kDatos}, false},
         {"another owner", [](D d) { plainFile(d); chown(d, kNobody, kNobody); }, {kDatos}, false},
         {"second name", [](D d) { plainFile(d); secondName(d, kDatos); }, {kDatos, kOtro}, false},
         {"second name, longer old contents",
@@ -296,13 +305,13 @@ const std::vector<Existing> &existingFiles()
              plainFile(d);
              setAttribute(d.filePath(kDatos), "user.tarvenix.origen", "informe de prueba");
          },
-         {kDatos}, true},
+         {kDatos}, false},
         {"access ACL",
          [](D d) {
              plainFile(d);
              setAttribute(d.filePath(kDatos), "system.posix_acl_access", kAccessAcl);
          },
-         {kDatos}, true},
+         {kDatos}, false},
         {"default ACL on the folder, none on the file",
          [](D d) {
              // A new file in the folder gets an ACL of its own; the old one has had its removed.
@@ -311,7 +320,7 @@ const std::vector<Existing> &existingFiles()
              need(::removexattr(localName(d.filePath(kDatos)).constData(), "system.posix_acl_access") == 0,
                   "removexattr");
          },
-         {kDatos}, true},
+         {kDatos}, false},
         {"symbolic link", [](D d) { plainFile(d, kDestino); symbolicLink(d, kDatos, kDestino); },
          {kDestino}, true},
         {"chain of links through another folder",
@@ -367,15 +376,18 @@ void withFileSizeLimit(qint64 room, const std::function<void()> &save)
 }
 
 // Reads a FIFO from its own thread as another program would: waits for the first bytes, then
-// takes everything until the writer closes, or only the first chunk before going away.
+// takes everything until the writer closes, or only the first chunk before going away, or
+// nothing at all until finish() (a reader that stalls).
 class FifoReader
 {
 public:
-    FifoReader(const QString &path, bool leaveEarly)
+    enum Kind { All, LeavesEarly, Stalls };
+
+    FifoReader(const QString &path, Kind kind)
         : fd_(::open(localName(path).constData(), O_RDONLY | O_NONBLOCK)), path_(path)
     {
-        if (fd_ >= 0)
-            thread_ = std::thread([this, leaveEarly] { read(leaveEarly); });
+        if (fd_ >= 0 && kind != Stalls)
+            thread_ = std::thread([this, kind] { read(kind == LeavesEarly); });
     }
     ~FifoReader() { finish(); }
     FifoReader(const FifoReader &) = delete;
@@ -383,9 +395,16 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
 
-    // Waits for the reader; a writer that never came is stood in for, so that it ends.
+    // Waits for the reader; a writer that never came is stood in for, so that it ends. A
+    // reader that stalled takes what the pipe holds and goes.
     const QByteArray &finish()
     {
+        if (fd_ >= 0 && !thread_.joinable()) {
+            char chunk[4096];
+            for (ssize_t count; (count = ::read(fd_, chunk, sizeof chunk)) > 0;)
+                received_.append(chunk, count);
+            ::close(std::exchange(fd_, -1));
+        }
         if (thread_.joinable()) {
             const int writer = ::open(localName(path_).constData(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0)
@@ -419,15 +438,6 @@ private:
     std::thread thread_;
 };
 
-bool sigpipeHeldOrPending()
-{
-    sigset_t mask;
-    sigset_t pending;
-    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    sigpending(&pending);
-    return sigismember(&mask, SIGPIPE) == 1 || sigismember(&pending, SIGPIPE) == 1;
-}
-
 #endif
 
 } // namespace
@@ -437,6 +447,7 @@ class ReportFileWriterTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void keepsWhatTheFileWas_data();
     void keepsWhatTheFileWas();
     void createFailure_data();
@@ -447,7 +458,17 @@ private slots:
     void permissions();
     void specialFiles_data();
     void specialFiles();
+    void namesAsBytes_data();
+    void namesAsBytes();
 };
+
+void ReportFileWriterTest::initTestCase()
+{
+#ifdef SIGPIPE
+    // As the application does at start-up.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 void ReportFileWriterTest::keepsWhatTheFileWas_data()
 {
@@ -473,7 +494,7 @@ void ReportFileWriterTest::keepsWhatTheFileWas()
     const QByteArray bytes = existing.large ? largeBytes(2048, 2) : reportBytes(kKilobyteReport);
     const QMap<QString, Entry> before = describe(folder.path());
 
-    ReportFileWriter::write(folder.filePath(QStringLiteral("datos.txt")), bytes.toStdString());
+    QCOMPARE(save(folder.filePath(QStringLiteral("datos.txt")), bytes), Outcome::Written);
 
     compareEntries(describe(folder.path()), before, existing.written, existing.created, bytes,
                    existing.replaced);
@@ -490,6 +511,9 @@ void ReportFileWriterTest::createFailure_data()
     QTest::newRow("name of a folder") << "carpeta.txt" << "folder";
 #ifdef Q_OS_LINUX
     QTest::newRow("symbolic links in a circle") << "uno.txt" << "links in a circle";
+    // Root may write any file; a file with no write bit is read-only to it all the same.
+    QTest::newRow("no write bit for anyone, mode 0444") << "plano.txt" << "read-only";
+    QTest::newRow("no write bit, reached through a link") << "enlace.txt" << "read-only";
 #endif
 }
 
@@ -509,21 +533,18 @@ void ReportFileWriterTest::createFailure()
         symbolicLink(QDir(folder.path()), chosen, QStringLiteral("dos.txt"));
         symbolicLink(QDir(folder.path()), QStringLiteral("dos.txt"), chosen);
     }
+    if (made == QStringLiteral("read-only")) {
+        QCOMPARE(::chmod(localName(folder.filePath(QStringLiteral("plano.txt"))).constData(), 0444), 0);
+        symbolicLink(QDir(folder.path()), QStringLiteral("enlace.txt"), QStringLiteral("plano.txt"));
+    }
 #endif
     const QMap<QString, QByteArray> before = snapshot(folder.path());
 
-    QString message;
-    try {
-        ReportFileWriter::write(chosenPath, reportBytes(kKilobyteReport).toStdString());
-    } catch (const EFCreateError &error) {
-        message = QString::fromUtf8(error.what());
-    }
-    QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosenPath));
+    QCOMPARE(save(chosenPath, reportBytes(kKilobyteReport)), Outcome::CannotCreate);
     QCOMPARE(snapshot(folder.path()), before);
 
     // The next save works.
-    ReportFileWriter::write(folder.filePath(QStringLiteral("bien.txt")),
-                            reportBytes(kKilobyteReport).toStdString());
+    QCOMPARE(save(folder.filePath(QStringLiteral("bien.txt")), reportBytes(kKilobyteReport)), Outcome::Written);
     QCOMPARE(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
 }
 
@@ -541,7 +562,6 @@ void ReportFileWriterTest::writeFailureKeepsOldFile_data()
                                         [&](const Existing &e) { return std::strcmp(e.name, way) == 0; });
         const int index = int(found - existingFiles().begin());
         if (found->large) {
-            // The old bytes are kept beside the file, which needs room for them.
             const auto old = largeBytes(1024, 1).size();
             const auto size = largeBytes(2048, 2).size();
             QTest::addRow("%s, the old size fits", way) << index << qint64(old);
@@ -575,19 +595,13 @@ void ReportFileWriterTest::writeFailureKeepsOldFile()
     const QByteArray report = existing.large ? largeBytes(2048, 2) : reportBytes(kKilobyteReport);
     const QMap<QString, Entry> before = describe(folder.path());
 
-    QString message;
-    withFileSizeLimit(room, [&] {
-        try {
-            ReportFileWriter::write(path, report.toStdString());
-        } catch (const EWriteError &error) {
-            message = QString::fromUtf8(error.what());
-        }
-    });
-    QCOMPARE(message, QStringLiteral("Stream write error"));
+    Outcome outcome = Outcome::Written;
+    withFileSizeLimit(room, [&] { outcome = save(path, report); });
+    QCOMPARE(outcome, Outcome::NotWrittenInFull);
     QCOMPARE(contentOf(path), old);
     compareEntries(describe(folder.path()), before);
 
-    ReportFileWriter::write(path, report.toStdString());
+    QCOMPARE(save(path, report), Outcome::Written);
     QCOMPARE(contentOf(path), report);
 #endif
 }
@@ -629,7 +643,7 @@ void ReportFileWriterTest::permissions()
     const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
     const QMap<QString, QByteArray> before = snapshot(folder.path());
 
-    QString message;
+    Outcome outcome = Outcome::Written;
     {
 #ifdef Q_OS_LINUX
         const uid_t nobody = 65534;
@@ -645,19 +659,15 @@ void ReportFileWriterTest::permissions()
         if (asRoot)
             QSKIP("needs a run as an ordinary user");
 #endif
-        try {
-            ReportFileWriter::write(path, reportBytes(kKilobyteReport).toStdString());
-        } catch (const EFCreateError &error) {
-            message = QString::fromUtf8(error.what());
-        }
+        outcome = save(path, reportBytes(kKilobyteReport));
     }
 
     if (saved) {
-        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(outcome, Outcome::Written);
         QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
         QCOMPARE(snapshot(folder.path()).keys(), before.keys());
     } else {
-        QCOMPARE(message, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
+        QCOMPARE(outcome, Outcome::CannotCreate);
         QCOMPARE(snapshot(folder.path()), before);
     }
 #endif
@@ -666,14 +676,15 @@ void ReportFileWriterTest::permissions()
 void ReportFileWriterTest::specialFiles_data()
 {
     QTest::addColumn<int>("device");   // minor number of a memory device; -1: a FIFO
-    QTest::addColumn<QString>("reader"); // for a FIFO: "all", "none", "leaves"
-    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reader"); // for a FIFO: "all", "none", "leaves", "stalls"
+    QTest::addColumn<Outcome>("outcome");
 
-    QTest::newRow("FIFO with a reader") << -1 << "all" << "";
-    QTest::newRow("FIFO without a reader") << -1 << "none" << "Cannot create file ";
-    QTest::newRow("FIFO whose reader leaves") << -1 << "leaves" << "Stream write error";
-    QTest::newRow("null device") << 3 << "" << "";
-    QTest::newRow("full device") << 7 << "" << "Stream write error";
+    QTest::newRow("FIFO with a reader") << -1 << "all" << Outcome::Written;
+    QTest::newRow("FIFO without a reader") << -1 << "none" << Outcome::CannotCreate;
+    QTest::newRow("FIFO whose reader leaves") << -1 << "leaves" << Outcome::NotWrittenInFull;
+    QTest::newRow("FIFO whose reader stops reading") << -1 << "stalls" << Outcome::NotWrittenInFull;
+    QTest::newRow("null device") << 3 << "" << Outcome::Written;
+    QTest::newRow("full device") << 7 << "" << Outcome::NotWrittenInFull;
 }
 
 void ReportFileWriterTest::specialFiles()
@@ -683,7 +694,7 @@ void ReportFileWriterTest::specialFiles()
 #else
     QFETCH(int, device);
     QFETCH(QString, reader);
-    QFETCH(QString, failure);
+    QFETCH(Outcome, outcome);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("datos.txt"));
     if (device < 0) {
@@ -701,25 +712,103 @@ void ReportFileWriterTest::specialFiles()
     const QByteArray bytes = largeBytes(0, 3).left(1 << 20);
 
     std::optional<FifoReader> fifoReader;
-    if (reader == QStringLiteral("all") || reader == QStringLiteral("leaves")) {
-        fifoReader.emplace(path, reader == QStringLiteral("leaves"));
+    if (reader != QStringLiteral("none") && device < 0) {
+        fifoReader.emplace(path, reader == QStringLiteral("all")      ? FifoReader::All
+                                 : reader == QStringLiteral("leaves") ? FifoReader::LeavesEarly
+                                                                      : FifoReader::Stalls);
         QVERIFY(fifoReader->isOpen());
     }
-    QString message;
-    try {
-        ReportFileWriter::write(path, bytes.toStdString());
-    } catch (const std::runtime_error &error) {
-        message = QString::fromUtf8(error.what());
-    }
+    // On a thread of its own, so that a write that never gives up fails the test rather than
+    // holding it: a stalled reader unblocks it when the test has seen enough.
+    auto writing = std::async(std::launch::async, [&] { return save(path, bytes); });
+    const bool ended = writing.wait_for(ReportFileWriter::kStallLimit * 5) == std::future_status::ready;
     const QByteArray received = fifoReader ? fifoReader->finish() : QByteArray();
+    QVERIFY2(ended, "the write did not give up");
 
-    QCOMPARE(message, failure.startsWith(QStringLiteral("Cannot")) ? failure + path : failure);
+    QCOMPARE(writing.get(), outcome);
     compareEntries(describe(folder.path()), before);
-    QVERIFY(!sigpipeHeldOrPending());
     if (reader == QStringLiteral("all"))
         QCOMPARE(received, bytes);
     if (reader == QStringLiteral("leaves"))
         QVERIFY(!received.isEmpty() && received.size() < bytes.size());
+#endif
+}
+
+// Names as the system hands them over, bytes that need not be UTF-8 and may be as long as a
+// name can be: the file written is the one named, and no other appears.
+void ReportFileWriterTest::namesAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("existing"); // a file there before, holding kOld; empty: none
+    QTest::addColumn<QByteArray>("link");     // a symbolic link to it, the path saved to; empty: none
+    QTest::addColumn<QByteArray>("written");  // the name saved to, or the link's target
+
+    const QByteArray invalid = "tg\xfe.txt";
+    const QByteArray longName = QByteArray(246, 'n') + ".txt"; // 250 bytes
+    QTest::newRow("new name, not UTF-8") << QByteArray() << QByteArray() << invalid;
+    QTest::newRow("existing name, not UTF-8") << invalid << QByteArray() << invalid;
+    QTest::newRow("link to a name not UTF-8") << invalid << QByteArray("enlace.txt") << invalid;
+    QTest::newRow("dangling link to a name not UTF-8") << QByteArray() << QByteArray("enlace.txt") << invalid;
+    QTest::newRow("new name of 250 bytes") << QByteArray() << QByteArray() << longName;
+    QTest::newRow("existing name of 250 bytes") << longName << QByteArray() << longName;
+    QTest::newRow("existing name of 255 bytes, not UTF-8")
+        << QByteArray(250, '\xe9') + ".txt" << QByteArray() << QByteArray(250, '\xe9') + ".txt";
+}
+
+void ReportFileWriterTest::namesAsBytes()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs byte names");
+#else
+    QFETCH(QByteArray, existing);
+    QFETCH(QByteArray, link);
+    QFETCH(QByteArray, written);
+    QTemporaryDir folder;
+    const QByteArray root = localName(folder.path()) + '/';
+    // QTemporaryDir names files by QString, and cannot reach names that are no UTF-8.
+    const auto clear = qScopeGuard([&root] {
+        for (const auto &entry : std::filesystem::directory_iterator(root.toStdString()))
+            std::filesystem::remove(entry.path());
+    });
+    const auto names = [&root] {
+        QList<QByteArray> found;
+        for (const auto &entry : std::filesystem::directory_iterator(root.toStdString()))
+            found << QByteArray::fromStdString(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto read = [](const QByteArray &path) {
+        QFile file;
+        const FileDescriptor fd(::open(path.constData(), O_RDONLY));
+        return fd && file.open(fd.get(), QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    struct stat before = {};
+    if (!existing.isEmpty()) {
+        const FileDescriptor fd(::open((root + existing).constData(), O_WRONLY | O_CREAT, 0644));
+        QVERIFY(fd && ::write(fd.get(), kOld.constData(), std::size_t(kOld.size())) == kOld.size());
+        QCOMPARE(::stat((root + existing).constData(), &before), 0);
+    }
+    if (!link.isEmpty())
+        QCOMPARE(::symlink(written.constData(), (root + link).constData()), 0);
+    QList<QByteArray> expected = names();
+    if (existing.isEmpty())
+        expected << written;
+    std::sort(expected.begin(), expected.end());
+    const QByteArray report = reportBytes(kKilobyteReport);
+
+    const QByteArray chosen = root + (link.isEmpty() ? written : link);
+    QCOMPARE(ReportFileWriter::write(chosen.toStdString(), report.toStdString()), Outcome::Written);
+
+    QCOMPARE(names(), expected);
+    QCOMPARE(read(root + written), report);
+    struct stat after = {};
+    QCOMPARE(::lstat((root + written).constData(), &after), 0);
+    QVERIFY(S_ISREG(after.st_mode));
+    if (!existing.isEmpty()) // rewritten in place: QSaveFile could not name it
+        QCOMPARE(after.st_ino, before.st_ino);
+    if (!link.isEmpty()) {
+        QCOMPARE(::lstat((root + link).constData(), &after), 0);
+        QVERIFY(S_ISLNK(after.st_mode));
+    }
 #endif
 }
 

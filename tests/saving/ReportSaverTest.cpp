@@ -26,7 +26,9 @@
 #include <QVBoxLayout>
 
 #include <cfenv>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,7 +118,7 @@ public:
         window.activateWindow();
     }
 
-    void save() { ReportSaver::save(&window, [this] { return dlGuardar; }, txtInfo); }
+    std::optional<QString> save() { return ReportSaver::save(&window, [this] { return dlGuardar; }, txtInfo); }
 
     QWidget window;
     QFileDialog *dlGuardar = nullptr;
@@ -154,6 +156,8 @@ private slots:
     void placedOnTheMonitor();
     void restoresFloatingPointEnvironment();
     void savesPathLongerThan259();
+    void failures_data();
+    void failures();
 };
 
 void ReportSaverTest::savesConversionReportByteForByte()
@@ -715,4 +719,64 @@ void ReportSaverTest::savesPathLongerThan259()
 }
 
 QTEST_MAIN(ReportSaverTest)
+
+// A save that fails gives the failure box's text back, and changes no file. A name shown with
+// U+FFFD stands for bytes that are no UTF-8: it is refused, never written under another name.
+void ReportSaverTest::failures_data()
+{
+    QTest::addColumn<QString>("typed"); // relative to the folder
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("folder that does not exist") << "falta/datos.txt" << "Cannot create file ";
+#ifdef Q_OS_LINUX
+    QTest::newRow("name not UTF-8, picked as shown") << QStringLiteral(u"tg\uFFFD.txt") << "Cannot create file ";
+    QTest::newRow("device that takes nothing") << "lleno.txt" << "Stream write error";
+#endif
+}
+
+void ReportSaverTest::failures()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, failure);
+    QTemporaryDir folder;
+#ifdef Q_OS_LINUX
+    const QByteArray root = QFile::encodeName(folder.path()) + '/';
+    {
+        QFile old;
+        QVERIFY(old.open(std::fopen((root + "tg\xfe.txt").constData(), "wb"), QIODevice::WriteOnly,
+                         QFileDevice::AutoCloseHandle));
+        QCOMPARE(old.write("antiguo\r\n"), 9);
+    }
+    QCOMPARE(::symlink("/dev/full", (root + "lleno.txt").constData()), 0);
+    const auto listing = [&root] {
+        QList<QByteArray> names;
+        QDir dir(QFile::decodeName(root));
+        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            names << QFile::encodeName(name);
+        return names;
+    };
+    const QList<QByteArray> before = listing();
+#endif
+    Window w(folder.path());
+    w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
+    const QString path = folder.filePath(typed);
+    testing::ModalDriver<QFileDialog> accept([&](QFileDialog *dialog) {
+        typeName(dialog, path);
+        confirm(dialog);
+    });
+
+    const std::optional<QString> shown = w.save();
+
+    QVERIFY(accept.ran());
+    QCOMPARE(shown, std::optional<QString>(failure.startsWith(u"Cannot") ? failure + QDir::toNativeSeparators(path)
+                                                                         : failure));
+#ifdef Q_OS_LINUX
+    QCOMPARE(listing(), before);
+    QFile old;
+    QVERIFY(old.open(std::fopen((root + "tg\xfe.txt").constData(), "rb"), QIODevice::ReadOnly,
+                     QFileDevice::AutoCloseHandle));
+    QCOMPARE(old.readAll(), QByteArray("antiguo\r\n"));
+#endif
+}
+
 #include "ReportSaverTest.moc"

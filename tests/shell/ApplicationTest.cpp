@@ -3,7 +3,7 @@
 #include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "app/TarvenixStyle.h"
-#include "report/EFCreateError.h"
+#include "app/FailureBox.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
 #include "tests/shell/X11WindowCloser.h"
@@ -30,6 +30,17 @@
 #include <unistd.h>
 
 using namespace tarvenix;
+
+namespace {
+
+// A failure of a named kind, as the start-up failure box shows it.
+class EFCreateError : public std::runtime_error
+{
+public:
+    explicit EFCreateError(const std::string &path) : std::runtime_error("Cannot create file " + path) {}
+};
+
+} // namespace
 
 namespace {
 
@@ -110,7 +121,7 @@ void ApplicationTest::tooltipsWakeUpAfter500Ms()
 // the middle of the caption's height; the rest of the frame is the platform style's.
 void ApplicationTest::groupCaptionSitsInTheFrameEdge()
 {
-    TformMenuPrincipal window([] { return tarvenix::RegionalSettings{',', '.'}; });
+    TformMenuPrincipal window([] { return tarvenix::RegionalSettings{',', '.'}; }, &FailureBox::show);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *group = window.findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
@@ -146,7 +157,7 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
     QVERIFY(app != nullptr);
     bool wasVisible = false;
     const int exitCode = StartupFailureBox::guard([app, &wasVisible] {
-        TformMenuPrincipal formMenuPrincipal(app->regionalSettingsSource());
+        TformMenuPrincipal formMenuPrincipal(app->regionalSettingsSource(), &FailureBox::show);
         formMenuPrincipal.show();
         QTimer::singleShot(0, &formMenuPrincipal, [&formMenuPrincipal, &wasVisible] {
             wasVisible = formMenuPrincipal.isVisible();

@@ -1,5 +1,4 @@
 #include "app/FailureBox.h"
-#include "report/EWriteError.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
 
@@ -10,8 +9,20 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <stdexcept>
+
 using namespace tarvenix;
 
+namespace {
+
+// A failure that no handler catches, as the guard of last resort meets it.
+class EWriteError : public std::runtime_error
+{
+public:
+    EWriteError() : std::runtime_error("Stream write error") {}
+};
+
+} // namespace
 
 class FailureBoxTest : public QObject
 {
@@ -101,6 +112,7 @@ void FailureBoxTest::failureFromHandlerShowsBoxAndLoopGoesOn()
         QCOMPARE(started, attempt);
         QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
         QCOMPARE(probe.text, QStringLiteral("Stream write error."));
+        QVERIFY(probe.shownWhileHandlingException);
         QCOMPARE(probe.errorBoxDeviations(), QStringList());
 
         // The window that was active is active again, with the focus where it was.

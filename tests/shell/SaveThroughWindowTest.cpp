@@ -1,3 +1,4 @@
+#include "app/FailureBox.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/shell/ShellTests.h"
@@ -59,7 +60,7 @@ private:
 
 void SaveThroughWindowTest::init()
 {
-    window_ = new TformMenuPrincipal([] { return tarvenix::RegionalSettings{',', '.'}; });
+    window_ = new TformMenuPrincipal([] { return tarvenix::RegionalSettings{',', '.'}; }, &FailureBox::show);
     controls_ = std::make_unique<tarvenix::testing::WindowControls>(window_);
     window_->show();
     window_->activateWindow();
@@ -98,6 +99,9 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
         QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
         QCOMPARE(probe.icon, QMessageBox::Critical);
         QCOMPARE(probe.text, QStringLiteral("Cannot create file ") + missing + QStringLiteral("."));
+        // Shown where the save started, not by the guard of last resort: no exception
+        // unwound through the button's signal code.
+        QVERIFY(!probe.shownWhileHandlingException);
     }
     QVERIFY(!QFile::exists(missing));
     QVERIFY(!controls_->bGuardar->isDown());

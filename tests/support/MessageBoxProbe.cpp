@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <exception>
+
 namespace tarvenix::testing {
 
 MessageBoxProbe::MessageBoxProbe()
@@ -12,6 +14,7 @@ MessageBoxProbe::MessageBoxProbe()
 
 void MessageBoxProbe::record(QMessageBox *box)
 {
+    shownWhileHandlingException = std::current_exception() != nullptr;
     seen = true;
     title = box->windowTitle();
     text = box->text();

@@ -26,6 +26,8 @@ public:
     // (give or take the odd pixel that cannot be halved).
     bool buttonsCentred = false;
     Qt::TextFormat textFormat = Qt::AutoText;
+    // The box was shown from inside a catch block: an exception had unwound to reach it.
+    bool shownWhileHandlingException = false;
 
     // How the box seen differs from the system's error box (the error icon, modal for the whole
     // program, plain text, one OK button centred below the text); empty when it does not.

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -53,6 +54,7 @@ class TestDropSize : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -72,7 +74,14 @@ private:
     QWidget *target(const QString &name) const;
     bool drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
               const QString &text = {});
-    QUrl url(const QString &relative) const { return QUrl::fromLocalFile(folder.filePath(relative)); }
+    // A relative path with "%" holds percent-encoded bytes, a name that is no UTF-8.
+    QUrl url(const QString &relative) const
+    {
+        if (!relative.contains(u'%'))
+            return QUrl::fromLocalFile(folder.filePath(relative));
+        return QUrl::fromEncoded("file://" + QFile::encodeName(folder.path()).toPercentEncoding("/") + '/'
+                                 + relative.toLatin1());
+    }
 
     QTemporaryDir folder;
     // Declared before the window, which must go first: its scans may still use a HeldScan.
@@ -100,13 +109,25 @@ void TestDropSize::initTestCase()
         QCOMPARE(file.write(QByteArray(size, 'x')), qint64(size));
     }
     QVERIFY(QFile::link(root.filePath(QStringLiteral("tree")), root.filePath(QStringLiteral("to-tree"))));
+    // "tg\xfe": 300 bytes under a name that is no UTF-8, which only the system's calls reach.
+    QFile odd;
+    QVERIFY(odd.open(std::fopen((QFile::encodeName(root.path()) + "/tg\xfe").constData(), "wb"), QIODevice::WriteOnly,
+                     QFileDevice::AutoCloseHandle));
+    QCOMPARE(odd.write(QByteArray(300, 'x')), qint64(300));
+}
+
+void TestDropSize::cleanupTestCase()
+{
+    // QTemporaryDir names files by QString, and cannot remove this one.
+    std::remove((QFile::encodeName(folder.path()) + "/tg\xfe").constData());
 }
 
 void TestDropSize::init()
 {
     held.released = false;
     held.sawCancel = false;
-    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; });
+    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
+                                                  [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
@@ -178,6 +199,7 @@ void TestDropSize::accepted_data()
     QTest::newRow("onto the report area") << "report" << QStringList{"a"}                      << "1000" << "1.000 Bytes son:" << "1.000 Bytes";
     QTest::newRow("one item unreadable")  << "window" << QStringList{"a", "gone"}              << "1000" << "1.000 Bytes son:" << "1.000 Bytes (1 elemento sin leer)";
     QTest::newRow("two items unreadable") << "window" << QStringList{"gone", "gone too"}       << "0"    << "0 Bytes son:"     << "0 Bytes (2 elementos sin leer)";
+    QTest::newRow("a name not UTF-8")     << "window" << QStringList{"tg%FE", "a"}             << "1300" << "1.300 Bytes son:" << "1,27 KB";
     // clang-format on
 }
 
