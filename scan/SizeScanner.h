@@ -21,11 +21,6 @@ struct ByteCount {
         low += bytes;
         high += low < bytes ? 1 : 0;
     }
-    void add(const ByteCount &other) noexcept
-    {
-        add(other.low);
-        high += other.high;
-    }
     // Decimal digits, nothing else: "0", "1024".
     std::string digits() const;
     friend bool operator==(const ByteCount &, const ByteCount &) = default;
