@@ -20,7 +20,8 @@ namespace tarvenix {
 //     announced to it (QEvent::LocaleChange), between two events;
 //   - guards every event: a failure that escapes an event handler is shown in the failure
 //     box, and the loop carries on with the next event; nothing is rolled back;
-//   - ends the loop with exit code 0 when the desktop session ends (SessionEndWatcher).
+//   - ends the loop with exit code 0 when told to stop by SIGTERM, SIGHUP or SIGINT, also from
+//     inside a box or dialog (SessionEndWatcher, on Unix).
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.
 //

@@ -7,3 +7,4 @@ int runRegionalSettingsReaderTest(int argc, char **argv);
 int runApplicationTest(int argc, char **argv);
 int runSaveThroughWindowTest(int argc, char **argv);
 int runQtBaseTranslatorTest(int argc, char **argv);
+int runStopSignalTest(int argc, char **argv);
