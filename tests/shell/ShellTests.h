@@ -7,4 +7,3 @@ int runRegionalSettingsReaderTest(int argc, char **argv);
 int runApplicationTest(int argc, char **argv);
 int runSaveThroughWindowTest(int argc, char **argv);
 int runQtBaseTranslatorTest(int argc, char **argv);
-int runStopSignalTest(int argc, char **argv);

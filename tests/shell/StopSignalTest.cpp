@@ -1,12 +1,13 @@
 // A stopping signal while the program waits in a nested loop of its own: the failure box, the
 // save dialog, a folder scan. The real signal is sent to this process, whose application object
-// is the program's; the flow is main()'s: create the window, show it, run the loop.
+// is the program's; the flow is main()'s: create the window, show it, run the loop. Nothing here
+// throws through Qt's code, so under the sanitizers it runs without leak suppressions: whatever
+// the box, the dialog or the scan left behind would show.
 
 #include "app/FailureBox.h"
 #include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "scan/SizeScanner.h"
-#include "tests/shell/ShellTests.h"
 #include "tests/support/WindowControls.h"
 #include "ui/DropSizeController.h"
 #include "ui/UnidadMenuPrincipal.h"
@@ -141,8 +142,12 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-int runStopSignalTest(int argc, char **argv)
+int main(int argc, char *argv[])
 {
+    // The program takes no signal that was ignored when it started; the test sends them all.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(signal, SIG_DFL);
+    TarvenixApplication app(argc, argv);
     // QtTest's crash handler would take the signals before the program's handler.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
