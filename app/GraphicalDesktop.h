@@ -19,9 +19,9 @@ namespace tarvenix {
 // When Qt cannot open the desktop (no display named, an X server or a Wayland compositor that
 // does not answer, a platform plug-in that is missing or fails to start) it aborts the process
 // after an English message about reinstalling the application. Between prepareOpening() and
-// opened() that end is replaced:
-// the program writes failureMessage() for the environment it was started in, and a line feed,
-// to the standard error stream and ends at once with exit code 1; no abort, no core file.
+// opened() that end is replaced: the program writes failureMessage() for the environment it was
+// started in, and a line feed, to the standard error stream and ends at once with exit code 1;
+// no abort, no core file.
 //
 // Qt's own messages of the attempt are held back meanwhile: opened() passes them on, in order,
 // to the message handler that was installed before; after a failure they are dropped, unless
