@@ -38,6 +38,7 @@ TEST_PACKAGES=(
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth
     openbox xdotool x11-utils imagemagick python3
+    qt6-wayland
     binutils-mingw-w64-x86-64
     "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
 )

@@ -11,16 +11,21 @@ namespace tarvenix {
 // every block from the heap (no memory maps) and keeps up to 128 MiB of freed memory at the
 // heap's top for reuse.
 //
-// The price: after a huge entry has been cleared the process keeps up to 128 MiB (plus
-// fragmentation, which the heap cannot give back from its middle) that it no longer uses,
-// until it ends; the memory is reused by the next edit, never lost. A big block can no longer
-// grow in place by remapping, so it is copied. Ordinary entries allocate far less and see no
-// difference.
+// The price is bounded: while the entry only grows or changes a little, the process keeps up to
+// 128 MiB at the heap's top that it no longer uses, reused by the next edit. Once the entry has
+// become much shorter (LongEntryTuning::kGiveBackLength characters below its longest), apply()
+// has it call giveBack(), which returns the heap's free memory, its middle included, to the
+// system: a 10^7-character paste cleared again leaves the process with what the entry's undo
+// history needs (Ctrl+Z brings the paste back) and no more. A big block can no longer grow in
+// place by remapping, so it is copied. Ordinary entries allocate far less and see no difference.
 //
-// Call it first in main(), before the heap is used much. Does nothing off glibc.
+// Call apply() first in main(), before the heap is used much. Both do nothing off glibc.
 namespace HeapTuning {
 
 void apply();
+
+// Hands every whole free page of the heap back to the system (malloc_trim).
+void giveBack();
 
 } // namespace HeapTuning
 

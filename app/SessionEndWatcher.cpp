@@ -3,66 +3,69 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#if defined(Q_OS_UNIX)
+#include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 namespace tarvenix {
 
-#if defined(Q_OS_UNIX)
 namespace {
 
-int g_signalSockets[2] = {-1, -1};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-extern "C" void onTerminationSignal(int)
+// Written by the constructor before any handler is installed, read by the handlers.
+int g_signalSockets[2] = {-1, -1};
+// What each of kSignals did before, put back when the watcher goes.
+struct sigaction g_previous[std::size(kSignals)] = {};
+
+extern "C" void onStopSignal(int)
 {
+    const int savedErrno = errno;
     const char byte = 1;
+    // Non-blocking: with the socket full, the loop has a byte to read already.
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
-#endif
 
 SessionEndWatcher::SessionEndWatcher(QObject *parent) : QObject(parent)
 {
-#if defined(Q_OS_UNIX)
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalSockets) != 0)
         return;
     notifier_ = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SessionEndWatcher::endSession);
 
     struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
+    action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-#endif
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], nullptr, &g_previous[i]);
+        if (g_previous[i].sa_handler != SIG_IGN)
+            ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 SessionEndWatcher::~SessionEndWatcher()
 {
-#if defined(Q_OS_UNIX)
     if (notifier_ == nullptr)
         return;
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &g_previous[i], nullptr);
     delete notifier_;
     ::close(g_signalSockets[0]);
     ::close(g_signalSockets[1]);
     g_signalSockets[0] = g_signalSockets[1] = -1;
-#endif
 }
 
 void SessionEndWatcher::endSession()
 {
-#if defined(Q_OS_UNIX)
-    char byte = 0;
-    [[maybe_unused]] const ssize_t read = ::read(g_signalSockets[1], &byte, 1);
-#endif
+    char bytes[64];
+    while (::read(g_signalSockets[1], bytes, sizeof bytes) > 0) {
+    }
     QCoreApplication::exit(0);
 }
 

@@ -6,14 +6,20 @@ class QSocketNotifier;
 
 namespace tarvenix {
 
-// Ends the event loop with exit code 0 when the desktop session ends. On Unix the session's
-// end reaches a program as SIGTERM (from the session manager or the system's log-out), and by
-// default that signal kills the process at once; here it ends the loop the ordinary way
-// instead, nothing asked, nothing saved, and the program ends as if its window had closed.
-// Elsewhere Qt reports the end of the session itself and this class does nothing.
+// Ends the event loop with exit code 0 when the program is told to stop by a signal: SIGTERM
+// (the end of the desktop session, a system shutdown, `kill`), SIGHUP (the terminal or session
+// that started it has gone) and SIGINT (Ctrl+C in that terminal). By default each of them kills
+// the process at once; here they end the loop the ordinary way instead, nothing asked, nothing
+// saved, and the program ends as if its window had closed, with exit code 0. This holds while a
+// box, the save dialog or a folder scan is open too: every loop ends, the inner ones first, and
+// a dialog ended so counts as cancelled.
 //
-// The signal handler only writes a byte to a socket pair; the loop reads it on the next turn,
-// so the loop is never left in the middle of an event. At most one watcher may exist.
+// A signal that was ignored when the process started stays ignored, as whoever started it asked:
+// `nohup tarvenix` keeps running when its terminal closes.
+//
+// The signal handler only writes a byte to a socket pair; the loop reads it on its next turn, so
+// the loop is never left in the middle of an event. A signal that comes before the loop runs
+// waits there for it. At most one watcher may exist. POSIX only.
 class SessionEndWatcher : public QObject
 {
     Q_OBJECT

@@ -3,7 +3,9 @@
 #include "app/Failure.h"
 #include "app/FailureBox.h"
 #include "app/QtBaseTranslator.h"
+#if defined(Q_OS_UNIX)
 #include "app/SessionEndWatcher.h"
+#endif
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
@@ -13,7 +15,6 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QStyle>
-#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -75,8 +76,11 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     // user's language, where Qt's translations are installed.
     installTranslator(new QtBaseTranslator(QLocale::system(), this));
 
-    // Installed once the loop runs, so that a session's end is taken by the loop.
-    QTimer::singleShot(0, this, [this] { new SessionEndWatcher(this); });
+#if defined(Q_OS_UNIX)
+    // From here on SIGTERM, SIGHUP and SIGINT end the loop with code 0; one that comes before
+    // the loop runs waits for it.
+    new SessionEndWatcher(this);
+#endif
 }
 
 TarvenixApplication::~TarvenixApplication() = default;

@@ -22,7 +22,8 @@ namespace tarvenix {
 //     shown in the failure box, and the loop carries on with the next event; nothing is
 //     rolled back (handlers that expect failures, as saving does, show them themselves);
 //   - ignores SIGPIPE, so that writing to a FIFO whose reader went away is a failed write;
-//   - ends the loop with exit code 0 when the desktop session ends (SessionEndWatcher).
+//   - ends the loop with exit code 0 when told to stop by SIGTERM, SIGHUP or SIGINT, also from
+//     inside a box or dialog (SessionEndWatcher, on Unix).
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.
 //

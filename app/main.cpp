@@ -8,10 +8,9 @@
 int main(int argc, char *argv[])
 {
     tarvenix::HeapTuning::apply();
-    if (!tarvenix::GraphicalDesktop::isAvailable())
-        return tarvenix::GraphicalDesktop::reportMissing();
-
+    tarvenix::GraphicalDesktop::prepareOpening();
     tarvenix::TarvenixApplication app(argc, argv);
+    tarvenix::GraphicalDesktop::opened();
     return tarvenix::StartupFailureBox::guard([&app] {
         tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &tarvenix::FailureBox::show);
         formMenuPrincipal.show();

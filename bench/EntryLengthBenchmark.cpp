@@ -15,10 +15,15 @@
 // in milliseconds, each the least over the repetitions (5 at 10^6, 7 at 10^5, 11 below). "idle %" is the process's CPU time per
 // second of wall time while the event loop runs undisturbed for 2 s, in percent of one core;
 // "paints/s" counts the entry's repaints in that time (the caret's blinking).
+// "cleared MB" is the process's resident size once the entry has been cleared (Ctrl+A, Delete)
+// at the end: "kept" as the tuned heap keeps the freed memory, then "given" once it is handed
+// back as the entry does after a large shrink (HeapTuning::giveBack), the same heap, the same
+// undo history.
 
 #include "app/HeapTuning.h"
 #include "app/TarvenixApplication.h"
 #include "tests/support/WindowControls.h"
+#include "ui/LongEntryTuning.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QClipboard>
@@ -31,10 +36,12 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +64,14 @@ double processCpuMs()
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double residentMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // Delivers what the last event left posted, the repaint among it, and on X waits until the
@@ -130,6 +145,7 @@ struct Row
     Sample paste, type, backspace, arrow, click;
     double idlePercent = 0;
     double paintsPerSecond = 0;
+    double keptMb = 0, givenMb = 0;
 };
 
 [[noreturn]] void fail(const char *what)
@@ -220,6 +236,18 @@ Row run(Shape shape, qsizetype length)
             fail("the click did not pick the unit");
     }
     row.click = best(samples);
+
+    entry->setFocus(Qt::OtherFocusReason);
+    LongEntryTuning::setGiveBack(nullptr);
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(entry, Qt::Key_Delete);
+    settle();
+    if (!entry->text().isEmpty())
+        fail("the entry was not cleared");
+    row.keptMb = residentMb();
+    HeapTuning::giveBack();
+    row.givenMb = residentMb();
+    HeapTuning::apply();
     return row;
 }
 
@@ -240,15 +268,17 @@ int main(int argc, char **argv)
 
     std::printf("Entry length, platform %s, Qt %s. cpu/wall ms per action, least of the repetitions.\n",
                 qPrintable(QGuiApplication::platformName()), qVersion());
-    std::printf("%-9s %-9s %-15s %-15s %-15s %-15s %-15s %7s %9s\n", "length", "entry", "paste", "type",
-                "backspace", "arrow", "click", "idle %", "paints/s");
+    std::printf("%-9s %-9s %-15s %-15s %-15s %-15s %-15s %7s %9s %13s\n", "length", "entry", "paste", "type",
+                "backspace", "arrow", "click", "idle %", "paints/s", "cleared MB");
     for (const qsizetype length : lengths) {
         for (const Shape shape : {Shape::Digits, Shape::Fraction}) {
             const Row row = run(shape, length);
-            std::printf("%-9lld %-9s %-15s %-15s %-15s %-15s %-15s %7.2f %9.1f\n", static_cast<long long>(length),
+            char cleared[32];
+            std::snprintf(cleared, sizeof cleared, "%.0f/%.0f", row.keptMb, row.givenMb);
+            std::printf("%-9lld %-9s %-15s %-15s %-15s %-15s %-15s %7.2f %9.1f %13s\n", static_cast<long long>(length),
                         shape == Shape::Digits ? "digits" : "fraction", cell(row.paste).c_str(),
                         cell(row.type).c_str(), cell(row.backspace).c_str(), cell(row.arrow).c_str(),
-                        cell(row.click).c_str(), row.idlePercent, row.paintsPerSecond);
+                        cell(row.click).c_str(), row.idlePercent, row.paintsPerSecond, cleared);
             std::fflush(stdout);
         }
     }

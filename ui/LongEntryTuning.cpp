@@ -4,8 +4,22 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyleHints>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace tarvenix {
+
+namespace {
+
+void (*g_giveBack)() = nullptr;
+
+} // namespace
+
+void LongEntryTuning::setGiveBack(void (*giveBack)())
+{
+    g_giveBack = giveBack;
+}
 
 LongEntryTuning::LongEntryTuning(QLineEdit *entry) : QObject(entry), entry_(entry)
 {
@@ -16,6 +30,7 @@ LongEntryTuning::LongEntryTuning(QLineEdit *entry) : QObject(entry), entry_(entr
     entry_->installEventFilter(this);
     connect(entry_, &QLineEdit::textChanged, this, [this](const QString &text) {
         setSteadyCaret(entry_->hasFocus() && text.size() > kSteadyCaretLength);
+        noteLength(text.size());
     });
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
             &LongEntryTuning::adoptFlashTime);
@@ -37,6 +52,21 @@ bool LongEntryTuning::eventFilter(QObject *watched, QEvent *event)
             setSteadyCaret(false);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void LongEntryTuning::noteLength(qsizetype length)
+{
+    longest_ = std::max(longest_, length);
+    if (g_giveBack == nullptr || giveBackDue_ || longest_ - length < kGiveBackLength)
+        return;
+    // After the event: the entry frees the old text's layout only once it has laid out the new.
+    giveBackDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        giveBackDue_ = false;
+        longest_ = entry_->text().size();
+        if (g_giveBack != nullptr)
+            g_giveBack();
+    });
 }
 
 void LongEntryTuning::setSteadyCaret(bool steady)

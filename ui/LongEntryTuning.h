@@ -23,6 +23,12 @@ namespace tarvenix {
 //   user's rate when the entry loses the focus or becomes short again. A rate set by anyone
 //   else meanwhile becomes the one set back. Below the length the caret blinks as the user set.
 //
+// - calls a give-back function, when one is set, on the turn of the event loop after the entry has
+//   become at least kGiveBackLength characters shorter than it was at its longest since the last
+//   call: the shell sets one that hands the memory the long text took back to the system (see
+//   HeapTuning). Once for any number of edits in one turn; typing and erasing a few characters
+//   never calls it.
+//
 // Example: with the user's flash time 1000 ms, pasting 20,000 digits into the focused entry
 // turns cursorFlashTime() to 0; Tab to the next control turns it back to 1000, and so does
 // deleting all but 10,000 characters.
@@ -35,6 +41,13 @@ public:
     // core; at ten times the length it would take about 3 %.
     static constexpr int kSteadyCaretLength = 10'000;
 
+    // A million characters take about 40 MB of layout buffers; a tenth of that is worth giving
+    // back, and giving back costs a walk over the heap, far less than laying out the text.
+    static constexpr int kGiveBackLength = 100'000;
+
+    // For every entry of the process, from now on; null for none (the default).
+    static void setGiveBack(void (*giveBack)());
+
     explicit LongEntryTuning(QLineEdit *entry);
     ~LongEntryTuning() override;
 
@@ -44,11 +57,14 @@ protected:
 private:
     void setSteadyCaret(bool steady);
     void adoptFlashTime();
+    void noteLength(qsizetype length);
 
     QLineEdit *entry_;
     bool steady_ = false;
     bool applying_ = false;
     int userFlashTime_ = 0;
+    qsizetype longest_ = 0; // since the last give-back
+    bool giveBackDue_ = false;
 };
 
 } // namespace tarvenix

@@ -10,6 +10,7 @@
 #include "ui/ReportSaver.h"
 #include "ui/SummaryField.h"
 #include "ui/UnitOptionButton.h"
+#include "ui/WindowPlacement.h"
 #include "tarvenix/Config.h"
 
 #include <QAccessible>
@@ -266,9 +267,8 @@ void TformMenuPrincipal::showEvent(QShowEvent *event)
     if (!shownOnce_) {
         shownOnce_ = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + std::max(0, (area.width() - referenceOuterSize.width()) / 2),
-                 area.y() + std::max(0, (area.height() - referenceOuterSize.height()) / 2));
+            if (const std::optional<QPoint> at = WindowPlacement::centred(screen->geometry(), referenceOuterSize))
+                move(*at);
         }
     }
     QWidget::showEvent(event);

@@ -17,16 +17,18 @@
 #include <QImage>
 #include <QIcon>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 
+#include <signal.h>
 #include <unistd.h>
 
 using namespace tarvenix;
@@ -53,6 +55,70 @@ QProcessEnvironment environmentWithout(std::initializer_list<const char *> names
         environment.remove(QString::fromLatin1(name));
     return environment;
 }
+
+// What picks and tunes the desktop: each test sets the ones it needs.
+QProcessEnvironment environmentWithoutDesktop()
+{
+    return environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                               "QT_SCALE_FACTOR", "QT_DEBUG_PLUGINS", "QT_LOGGING_RULES",
+                               "QT_FATAL_WARNINGS"});
+}
+
+// The program starts with the stopping signals as a desktop starts it: their default actions,
+// whatever this test process inherited; SIGHUP ignored when `hangUpIgnored`, as under nohup.
+void startProgram(QProcess &program, bool hangUpIgnored = false)
+{
+    program.setChildProcessModifier([hangUpIgnored] {
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(signal, SIG_DFL);
+        if (hangUpIgnored)
+            ::signal(SIGHUP, SIG_IGN);
+    });
+    program.start(kProgram, {});
+}
+
+// An X server of the test's own. Xvfb picks a free display itself and writes its number to the
+// file descriptor given, so that tests running side by side never collide.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.setChildProcessModifier([] { ::dup2(STDOUT_FILENO, 3); });
+        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("3"),
+                             QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        if (server_.waitForStarted(30000) && server_.waitForReadyRead(30000))
+            name_ = ":" + server_.readLine().trimmed().toStdString();
+    }
+    ~VirtualDisplay()
+    {
+        server_.terminate();
+        server_.waitForFinished(30000);
+    }
+
+    // Empty when Xvfb is missing or did not start.
+    const std::string &name() const { return name_; }
+
+    // For a program on this display, with a runtime folder of its own (Qt warns without one).
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment environment = environmentWithoutDesktop();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name_));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        return environment;
+    }
+
+private:
+    QProcess server_;
+    std::string name_;
+    QTemporaryDir runtime_;
+};
 
 // Whether the process has a handler of its own for `signal` (Linux: the SigCgt mask).
 bool catchesSignal(qint64 pid, int signal)
@@ -85,8 +151,15 @@ private slots:
     void startupFailureShowsBoxAndGives1();
     void startupFailureText_data();
     void startupFailureText();
-    void withoutDisplayExplainsAndGivesNonZero();
-    void endOfSessionEndsWithExitCode0();
+    void desktopThatCannotBeOpened_data();
+    void desktopThatCannotBeOpened();
+    void scaleFactorNote_data();
+    void scaleFactorNote();
+    void absurdScaleFactorIsLeftOut_data();
+    void absurdScaleFactorIsLeftOut();
+    void stopSignalEndsWithExitCode0_data();
+    void stopSignalEndsWithExitCode0();
+    void endOfSessionBeforeTheWindowEndsWithExitCode0();
     void closingTheWindowOnX11EndsWithExitCode0();
 };
 
@@ -216,33 +289,185 @@ void ApplicationTest::startupFailureText()
     QCOMPARE(StartupFailureBox::text(Failure{kind, message}, QStringLiteral("tarvenix")), text);
 }
 
-void ApplicationTest::withoutDisplayExplainsAndGivesNonZero()
+// Every way the desktop can fail to open ends with the program's own sentence and exit code 1,
+// never with Qt's abort.
+void ApplicationTest::desktopThatCannotBeOpened_data()
 {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("message");
+
+    const QString tail = QStringLiteral(") y necesita uno para mostrar su ventana.");
+    const QString opening = QStringLiteral("Tarvenix no ha podido abrir el escritorio gráfico (");
+    QTest::newRow("no display named")
+        << QStringList()
+        << "Tarvenix no ha encontrado ningún escritorio gráfico (no hay DISPLAY ni "
+           "WAYLAND_DISPLAY) y necesita uno para mostrar su ventana.";
+    QTest::newRow("no X server at the display")
+        << QStringList{"DISPLAY=:64999"} << opening + "DISPLAY=:64999" + tail;
+    QTest::newRow("Wayland without a compositor")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=tarvenix-none"}
+        << opening + "QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY=tarvenix-none" + tail;
+    QTest::newRow("Wayland session, neither Wayland nor X answers")
+        << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=tarvenix-none", "DISPLAY=:64999"}
+        << opening + "DISPLAY=:64999, WAYLAND_DISPLAY=tarvenix-none" + tail;
+    QTest::newRow("platform plug-in not installed")
+        << QStringList{"QT_QPA_PLATFORM=tarvenix-none"}
+        << opening + "QT_QPA_PLATFORM=tarvenix-none" + tail;
+}
+
+void ApplicationTest::desktopThatCannotBeOpened()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, message);
+
+    // A runtime folder of the test's own, empty: no compositor, and the Wayland library quiet.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment variables = environmentWithoutDesktop();
+    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString &assignment : environment)
+        variables.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+
     QProcess program;
-    program.setProcessEnvironment(
-        environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
-    program.start(kProgram, {});
+    program.setProcessEnvironment(variables);
+    startProgram(program);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
-             GraphicalDesktop::missingMessage() + QLatin1Char('\n'));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), message + QLatin1Char('\n'));
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    QVERIFY(GraphicalDesktop::missingMessage().contains(QStringLiteral("xvfb-run ./build.sh run")));
 }
 
-// The program on the offscreen platform: it starts, runs its loop until the desktop session
-// ends (SIGTERM, which it takes once its loop runs), and then ends normally with code 0.
-void ApplicationTest::endOfSessionEndsWithExitCode0()
+void ApplicationTest::scaleFactorNote_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("leftOut");
+
+    QTest::newRow("zero") << QByteArray("0") << true;
+    QTest::newRow("negative zero") << QByteArray("-0") << true;
+    QTest::newRow("negative") << QByteArray("-1") << true;
+    QTest::newRow("NaN") << QByteArray("nan") << true;
+    QTest::newRow("infinity") << QByteArray("inf") << true;
+    QTest::newRow("just below the least") << QByteArray("0.099") << true;
+    QTest::newRow("just above the most") << QByteArray("10.01") << true;
+    QTest::newRow("far too large") << QByteArray("1e30") << true;
+    QTest::newRow("the least") << QByteArray("0.1") << false;
+    QTest::newRow("the most") << QByteArray("10") << false;
+    QTest::newRow("fraction") << QByteArray("1.5") << false;
+    QTest::newRow("blanks around") << QByteArray(" 2 ") << false;
+    QTest::newRow("exponent") << QByteArray("1e0") << false;
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("no number, Qt ignores it") << QByteArray("x") << false;
+    QTest::newRow("decimal comma, Qt ignores it") << QByteArray("0,5") << false;
+}
+
+void ApplicationTest::scaleFactorNote()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, leftOut);
+    const std::optional<QString> note = GraphicalDesktop::scaleFactorNote(value);
+    if (leftOut) {
+        QCOMPARE(note, std::optional<QString>(
+                           "Tarvenix no tiene en cuenta QT_SCALE_FACTOR=" + QString::fromLatin1(value) +
+                           ": ha de ser un número entre 0,1 y 10."));
+    } else {
+        QCOMPARE(note, std::nullopt);
+    }
+}
+
+// The program on a real X server with a scale factor Qt cannot paint with: it says so, opens
+// its window at the desktop's scale, and ends normally.
+void ApplicationTest::absurdScaleFactorIsLeftOut_data()
+{
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("note");
+
+    const QString range = QStringLiteral(": ha de ser un número entre 0,1 y 10.\n");
+    const QString leftOut = QStringLiteral("Tarvenix no tiene en cuenta QT_SCALE_FACTOR=");
+    QTest::newRow("zero") << "0" << leftOut + "0" + range;
+    QTest::newRow("NaN") << "nan" << leftOut + "nan" + range;
+    QTest::newRow("a thousand") << "1000" << leftOut + "1000" + range;
+    QTest::newRow("two, kept") << "2" << QString();
+}
+
+void ApplicationTest::absurdScaleFactorIsLeftOut()
+{
+    QFETCH(QString, factor);
+    QFETCH(QString, note);
+    const VirtualDisplay display;
+    if (display.name().empty())
+        QSKIP("Xvfb is not installed");
+    X11WindowCloser closer(display.name());
+    QVERIFY(closer.isConnected());
+
+    QProcess program;
+    QProcessEnvironment environment = display.programEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
+    program.setProcessEnvironment(environment);
+    startProgram(program);
+    QVERIFY(program.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), note);
+}
+
+// The program's window on a real X server, told to stop by a signal: an orderly end with code 0.
+// A signal ignored when the program started (nohup) stays ignored.
+void ApplicationTest::stopSignalEndsWithExitCode0_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("hangUpIgnored");
+
+    QTest::newRow("SIGTERM, the session ends") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP, the terminal closes") << int(SIGHUP) << false;
+    QTest::newRow("SIGINT, Ctrl+C") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP under nohup") << int(SIGHUP) << true;
+}
+
+void ApplicationTest::stopSignalEndsWithExitCode0()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, hangUpIgnored);
+    const VirtualDisplay display;
+    if (display.name().empty())
+        QSKIP("Xvfb is not installed");
+    X11WindowCloser closer(display.name());
+    QVERIFY(closer.isConnected());
+
+    QProcess program;
+    program.setProcessEnvironment(display.programEnvironment());
+    startProgram(program, hangUpIgnored);
+    QVERIFY(program.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
+
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    if (hangUpIgnored) {
+        QVERIFY(!program.waitForFinished(500));
+        QVERIFY(closer.hasWindow("Tarvenix"));
+        program.terminate();
+    }
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+// The program on the offscreen platform, told to stop as early as it takes the signal, before
+// or while its window is made: the signal waits for the loop, which then ends with code 0.
+void ApplicationTest::endOfSessionBeforeTheWindowEndsWithExitCode0()
 {
     QProcess program;
-    QProcessEnvironment environment = environmentWithout({"DISPLAY", "WAYLAND_DISPLAY"});
+    QProcessEnvironment environment = environmentWithoutDesktop();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
-    program.start(kProgram, {});
+    startProgram(program);
     QVERIFY(program.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(program.processId(), SIGTERM), 30000);
-    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(catchesSignal(program.processId(), SIGHUP));
+    QVERIFY(catchesSignal(program.processId(), SIGINT));
 
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
@@ -254,35 +479,15 @@ void ApplicationTest::endOfSessionEndsWithExitCode0()
 // manager's close button sends, and the program ends with code 0.
 void ApplicationTest::closingTheWindowOnX11EndsWithExitCode0()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    const VirtualDisplay display;
+    if (display.name().empty())
         QSKIP("Xvfb is not installed");
-
-    // Xvfb picks a free display itself and writes its number to the file descriptor given.
-    QProcess server;
-    server.setProcessChannelMode(QProcess::SeparateChannels);
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.setChildProcessModifier([] { ::dup2(STDOUT_FILENO, 3); });
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("3"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    QVERIFY(server.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 30000);
-    const std::string display = (":" + server.readLine().trimmed()).toStdString();
-    auto stopServer = qScopeGuard([&server] {
-        server.terminate();
-        server.waitForFinished(30000);
-    });
-
-    X11WindowCloser closer(display);
+    X11WindowCloser closer(display.name());
     QVERIFY(closer.isConnected());
 
     QProcess program;
-    QProcessEnvironment environment = environmentWithout({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
-    program.setProcessEnvironment(environment);
-    program.start(kProgram, {});
+    program.setProcessEnvironment(display.programEnvironment());
+    startProgram(program);
     QVERIFY(program.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
     QCOMPARE(program.state(), QProcess::Running);

@@ -34,6 +34,7 @@ private slots:
     void failureFromHandlerShowsBoxAndLoopGoesOn_data();
     void failureFromHandlerShowsBoxAndLoopGoesOn();
     void failureOfAnotherTypeShowsEmptyBox();
+    void shownByTheShellAndDismissed();
 };
 
 void FailureBoxTest::fullStopRule_data()
@@ -140,6 +141,21 @@ void FailureBoxTest::failureOfAnotherTypeShowsEmptyBox()
     QCOMPARE(probe.title, QStringLiteral("Tarvenix"));
     QCOMPARE(probe.text, QString());
     QCOMPARE(probe.icon, QMessageBox::Critical);
+}
+
+// The box on its own, as the shell shows it for a failure caught before it crossed Qt's code:
+// under the sanitizers it leaves nothing behind once dismissed.
+void FailureBoxTest::shownByTheShellAndDismissed()
+{
+    QPushButton window(QStringLiteral("x"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    testing::MessageBoxProbe probe;
+    FailureBox::show(QStringLiteral("Cannot create file /x/a.txt"), &window);
+    QVERIFY(probe.seen);
+    QCOMPARE(probe.text, QStringLiteral("Cannot create file /x/a.txt."));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 int runFailureBoxTest(int argc, char **argv)

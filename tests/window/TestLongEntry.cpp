@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QTest>
 
@@ -17,6 +18,13 @@ namespace {
 const QString invalidNumber = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
 
 constexpr int userFlashTime = 800;
+
+int g_givenBack = 0;
+
+void countGiveBack()
+{
+    ++g_givenBack;
+}
 
 int flashTimeInEffect()
 {
@@ -40,6 +48,8 @@ private slots:
     void flashTimeChangedMeanwhileIsKept();
     void entryFontSkipsShapingOnly();
     void hugePasteTakenBackLeavesTheEmptyState();
+    void largeShrinkGivesMemoryBack_data();
+    void largeShrinkGivesMemoryBack();
 
 private:
     QLineEdit *entry() const { return w->txtCatalogarTamano; }
@@ -176,6 +186,48 @@ void TestLongEntry::hugePasteTakenBackLeavesTheEmptyState()
     QTest::keyClick(entry(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(entry()->text(), huge);
     QCOMPARE(report()->toPlainText(), pastedReport);
+}
+
+void TestLongEntry::largeShrinkGivesMemoryBack_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("givenBack");
+
+    constexpr int amount = tarvenix::LongEntryTuning::kGiveBackLength;
+    QTest::newRow("a million cleared") << 1'000'000 << 1;
+    QTest::newRow("the amount cleared") << amount << 1;
+    QTest::newRow("one less cleared") << amount - 1 << 0;
+}
+
+// Memory goes back once per large shrink, after the event, and not while the entry grows.
+void TestLongEntry::largeShrinkGivesMemoryBack()
+{
+    QFETCH(int, length);
+    QFETCH(int, givenBack);
+    g_givenBack = 0;
+    tarvenix::LongEntryTuning::setGiveBack(&countGiveBack);
+    const auto noGiveBack = qScopeGuard([] { tarvenix::LongEntryTuning::setGiveBack(nullptr); });
+
+    paste(QString(length, QLatin1Char('7')));
+    QCoreApplication::processEvents();
+    QCOMPARE(g_givenBack, 0);
+
+    QTest::keyClick(entry(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(entry(), Qt::Key_Delete);
+    QCOMPARE(g_givenBack, 0); // not inside the event
+    QCoreApplication::processEvents();
+    QCOMPARE(g_givenBack, givenBack);
+
+    // Undone and cleared again: as long as before, as much to give back.
+    QTest::keyClick(entry(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry()->text().size(), length);
+    QTest::keyClick(entry(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(entry(), Qt::Key_Delete);
+    QTest::keyClick(entry(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(entry(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(entry(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QCOMPARE(g_givenBack, 2 * givenBack); // once for both clearings of the same turn
 }
 
 QTEST_MAIN(TestLongEntry)

@@ -1,0 +1,29 @@
+#include "ui/WindowPlacement.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tarvenix {
+
+std::optional<QPoint> WindowPlacement::centred(const QRect &area, const QSize &outer)
+{
+    // QRect::width() and height() overflow for rectangles that span most of the int range;
+    // its edges never do.
+    constexpr qint64 limit = QWIDGETSIZE_MAX;
+    const qint64 left = area.left(), top = area.top();
+    const qint64 right = area.right(), bottom = area.bottom();
+    for (const qint64 edge : {left, top, right, bottom}) {
+        if (edge < -limit || edge > limit)
+            return std::nullopt;
+    }
+    const qint64 width = right - left + 1, height = bottom - top + 1;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const auto start = [](qint64 from, qint64 room, qint64 size) {
+        return static_cast<int>(from + std::max<qint64>(0, (room - size) / 2));
+    };
+    return QPoint(start(left, width, outer.width()), start(top, height, outer.height()));
+}
+
+} // namespace tarvenix
