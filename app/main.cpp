@@ -1,3 +1,4 @@
+#include "app/CommandLinePaths.h"
 #include "app/GraphicalDesktop.h"
 #include "app/HeapTuning.h"
 #include "app/StartupFailureBox.h"
@@ -11,9 +12,10 @@ int main(int argc, char *argv[])
         return tarvenix::GraphicalDesktop::reportMissing();
 
     tarvenix::TarvenixApplication app(argc, argv);
-    return tarvenix::StartupFailureBox::guard([&app] {
+    return tarvenix::StartupFailureBox::guard([&app, argc, argv] {
         tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource());
         formMenuPrincipal.show();
+        formMenuPrincipal.measure(tarvenix::CommandLinePaths::fromArguments(argc, argv));
         return app.exec();
     });
 }

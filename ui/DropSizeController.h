@@ -67,11 +67,14 @@ public:
     void setScanFunction(ScanFunction scan);
     bool isScanning() const { return scanner_ != nullptr; }
 
+    // Measures `paths` (as the system takes them: bytes, absolute or relative to the working
+    // directory) exactly as a drop of them: progress, result and unreadable items alike.
+    void start(std::vector<std::string> paths);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void start(std::vector<std::string> paths);
     void cancel();
     void finish(unsigned generation, ScanResult result);
     void showProgress();

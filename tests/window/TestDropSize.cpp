@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace tarvenix;
@@ -68,11 +70,16 @@ private slots:
     void cancelledByANewDrop();
     void closingEndsTheScanAtOnce();
 
+    void measuredAtStartUp();
+
 private:
     QWidget *target(const QString &name) const;
     bool drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
               const QString &text = {});
     QUrl url(const QString &relative) const { return QUrl::fromLocalFile(folder.filePath(relative)); }
+    std::string bytesOf(const QString &relative) const { return QFile::encodeName(folder.filePath(relative)).toStdString(); }
+    // A file whose name is no UTF-8: made, and named here, by its bytes.
+    std::string rawPath() const { return QFile::encodeName(folder.path()).toStdString() + "/\xff-crudo"; }
 
     QTemporaryDir folder;
     // Declared before the window, which must go first: its scans may still use a HeldScan.
@@ -100,6 +107,9 @@ void TestDropSize::initTestCase()
         QCOMPARE(file.write(QByteArray(size, 'x')), qint64(size));
     }
     QVERIFY(QFile::link(root.filePath(QStringLiteral("tree")), root.filePath(QStringLiteral("to-tree"))));
+    // rawPath(): 24 bytes; broken: a symbolic link to nothing.
+    QVERIFY(std::ofstream(rawPath()) << std::string(24, 'x'));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("nowhere")), root.filePath(QStringLiteral("broken"))));
 }
 
 void TestDropSize::init()
@@ -325,6 +335,30 @@ void TestDropSize::closingEndsTheScanAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(held.sawCancel, 1000);
     QCOMPARE(entry->text(), QStringLiteral("7"));
     window.reset(); // joins the scanning thread, which is already over
+}
+
+// What the program does with the files its command line names: a new window, shown, then given
+// the paths as bytes; it shows the progress, then the total, as after a drop.
+void TestDropSize::measuredAtStartUp()
+{
+    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; });
+    window->show();
+    entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
+    summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
+    opBytes = window->findChild<QRadioButton *>(QStringLiteral("opBytes"));
+    controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
+    window->measure({bytesOf(QStringLiteral("tree")), bytesOf(QStringLiteral("a")), rawPath(),
+                     bytesOf(QStringLiteral("broken"))});
+    QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("5072"));
+    QVERIFY(opBytes->isChecked());
+    QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
+
+    // Nothing to measure changes nothing.
+    window->measure({});
+    QVERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("5072"));
 }
 
 QTEST_MAIN(TestDropSize)
