@@ -4,7 +4,9 @@
     DesktopTest.py PROGRAM
 
 Starts its own Xvfb (on a display number the server picks) with the openbox window manager,
-runs PROGRAM in a scratch folder with Qt's own options on its command line, types into it with
+runs PROGRAM among files named like Qt's options and their values, with those options, and
+checks that it measured none of them; then runs it in a scratch folder with Qt's own options on
+its command line, types into it with
 xdotool and checks what X itself holds: the title properties (_NET_WM_NAME) of the main window,
 the warning box, the save dialog and the failure box; the pixels of the explanation check box
 over a widened summary; the save dialog's place on the screen; and that saving under the name
@@ -237,6 +239,25 @@ def check_dialog_place(desktop, dialog):
     check((x, y) == expected, "the save dialog's frame is at %s, not %s" % ((x, y), expected))
 
 
+def check_options_are_no_files(desktop, executable, folder):
+    """Started among files named like Qt's options and their values, with those options: no file
+    is measured, so saving only warns that the report is empty."""
+    decoys = os.path.join(folder, "decoys")
+    os.mkdir(decoys)
+    for name in ("Otro", "fusion", "-reverse"):
+        with open(os.path.join(decoys, name), "wb") as f:
+            f.write(b"x")
+    program = desktop.start(
+        [executable, "-reverse", "-qwindowtitle", "Otro", "-style", "fusion"], decoys)
+    main = wait_for_active(desktop, program.pid, "Tarvenix")
+    desktop.key("alt+g")
+    wait_for_active(desktop, program.pid, "Aviso", exclude={main})
+    desktop.key("Return")
+    wait_for_active(desktop, program.pid, "Tarvenix")
+    desktop.key("Escape")
+    check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
+
+
 def check_opened_with_files(desktop, executable, work):
     """Opened with a folder whose name is no UTF-8 and a file, as a file manager passes them
     (%F: absolute paths): their exact total reaches the entry, and so the saved report."""
@@ -246,7 +267,10 @@ def check_opened_with_files(desktop, executable, work):
                        (os.path.join(os.fsencode(work), b"a"), 1000)):
         with open(name, "wb") as f:
             f.write(b"x" * size)
-    program = desktop.start([executable, folder, os.path.join(os.fsencode(work), b"a")], work)
+    # Started elsewhere, in an empty folder, where the save dialog opens at once.
+    empty = os.path.join(work, "vacía")
+    os.mkdir(empty)
+    program = desktop.start([executable, folder, os.path.join(os.fsencode(work), b"a")], empty)
     main = wait_for_active(desktop, program.pid, "Tarvenix")
 
     # The scan ends within moments of the start; until its total is in, saving only warns.
@@ -289,13 +313,11 @@ def run(program, folder):
         with open(existing, "wb") as f:
             f.write(b"viejo\n")
 
-        # Qt's own options must change nothing: no other title, no right-to-left layout, no
-        # other style; nor are their values taken for files, though files of those names exist
-        # (the warning box below shows that the report is still empty).
         executable = program
-        for name in ("Otro", "fusion", "-reverse"):
-            with open(os.path.join(work, name), "wb") as f:
-                f.write(b"x")
+        check_options_are_no_files(desktop, executable, folder)
+
+        # Qt's own options must change nothing: no other title, no right-to-left layout, no
+        # other style.
         program = desktop.start(
             [program, "-reverse", "-qwindowtitle", "Otro", "-style", "fusion"], work)
         main = wait_for_active(desktop, program.pid, "Tarvenix")
