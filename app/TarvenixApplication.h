@@ -12,8 +12,9 @@ namespace tarvenix {
 //   - names the program: name (and so display name) "Tarvenix", version, organisation
 //     "Velmorin", the desktop entry it belongs to, and the icon of every window and of the
 //     task-bar entry; every window's title bar shows that window's own title and nothing more;
-//   - reads no command line: Qt is given the program's name alone, so Qt's own options
-//     (-style, -reverse, -platform, ...) change nothing; Qt's environment variables still apply;
+//   - gives Qt no command line but the program's name, so Qt's own options (-style, -reverse,
+//     -platform, ...) change nothing; Qt's environment variables still apply. The files the
+//     command line names are main()'s (CommandLinePaths);
 //   - draws every control in the program's style (TarvenixStyle): tooltip timing, centred
 //     message box buttons, group captions set into the frame;
 //   - holds the Regional number settings and reads them again whenever a locale change is
@@ -36,7 +37,8 @@ class TarvenixApplication : public QApplication
 
 public:
     // `argv[0]` (when `argc` > 0) is the program's name as started; the other arguments are
-    // ignored. Only one application object may exist in a process.
+    // not read here, and `argv` is left as it is. Only one application object may exist in a
+    // process.
     TarvenixApplication(int argc, char **argv);
     ~TarvenixApplication() override;
 

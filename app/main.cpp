@@ -1,3 +1,4 @@
+#include "app/CommandLinePaths.h"
 #include "app/FailureBox.h"
 #include "app/GraphicalDesktop.h"
 #include "app/HeapTuning.h"
@@ -11,9 +12,10 @@ int main(int argc, char *argv[])
     tarvenix::GraphicalDesktop::prepareOpening();
     tarvenix::TarvenixApplication app(argc, argv);
     tarvenix::GraphicalDesktop::opened();
-    return tarvenix::StartupFailureBox::guard([&app] {
+    return tarvenix::StartupFailureBox::guard([&app, argc, argv] {
         tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &tarvenix::FailureBox::show);
         formMenuPrincipal.show();
+        formMenuPrincipal.measure(tarvenix::CommandLinePaths::fromArguments(argc, argv));
         return app.exec();
     });
 }

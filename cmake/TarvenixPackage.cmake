@@ -66,6 +66,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TARVENIX_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the window needs beyond the libraries; dpkg-shlibdeps appends those to Depends.
+# - A narrow face for the window font: the captions fit their fixed boxes only in a face as narrow
+#   as Liberation Sans Narrow (fonts-liberation), or Nimbus Sans Narrow (fonts-urw-base35), which
+#   the window also takes; in Qt's regular sans-serif they are cut off.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation | fonts-urw-base35")
+# - Qt's own texts in Spanish (the context menus, the save dialog, "Aceptar"): without them those
+#   are English, and everything works.
+# - Qt's Wayland plug-in: needed only on a Wayland session without X (no Xwayland); elsewhere the
+#   window opens through X, whose plug-in comes with libqt6gui6.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 # Files get 0644 and folders 0755 whatever the umask of the one who builds.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -67,8 +67,9 @@ public:
     void setScanFunction(ScanFunction scan);
     bool isScanning() const { return scanner_ != nullptr; }
 
-    // Measures `paths` exactly as a drop of them: paths as the system names them (bytes, not
-    // necessarily UTF-8; on Windows UTF-8), absolute or relative to the working folder.
+    // Measures `paths` exactly as a drop of them: progress, result and unreadable items alike.
+    // Paths as the system names them (bytes, not necessarily UTF-8; on Windows UTF-8), absolute
+    // or relative to the working folder.
     void start(std::vector<std::string> paths);
 
 protected:

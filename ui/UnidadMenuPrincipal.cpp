@@ -135,7 +135,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
     // Files and folders dropped on the window put their exact size into the entry.
-    new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
+    dropSize_ = new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
 
     new LongEntryTuning(txtCatalogarTamano);
 
@@ -220,6 +220,12 @@ void TformMenuPrincipal::LWEBClick()
 {
     // Opening is handed to the desktop and not waited for; a failure has nowhere to go.
     QDesktopServices::openUrl(QUrl(LWEB->text()));
+}
+
+void TformMenuPrincipal::measure(std::vector<std::string> paths)
+{
+    if (!paths.empty())
+        dropSize_->start(std::move(paths));
 }
 
 bool TformMenuPrincipal::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QButtonGroup;
 class QFileDialog;
@@ -15,6 +17,7 @@ class QKeyEvent;
 namespace tarvenix {
 
 class AnchorLayout;
+class DropSizeController;
 
 // The program's one window: the entry box, the five unit options, the report area, the
 // summary field, the explanation switch, Save, Close and the maker's web link.
@@ -83,6 +86,10 @@ public:
     void bCerrarClick();
     void LWEBClick();
 
+    // The files and folders at `paths` give their exact size as a drop of them would; an empty
+    // list changes nothing. The program's start-up hands it what its command line names.
+    void measure(std::vector<std::string> paths);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -105,6 +112,7 @@ private:
     AnchorLayout *anchorLayout_ = nullptr;
     QButtonGroup *unitGroup_ = nullptr;
     QFileDialog *dlGuardar = nullptr;
+    DropSizeController *dropSize_ = nullptr;
     bool shownOnce_ = false;
 };
 

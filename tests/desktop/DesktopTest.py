@@ -4,12 +4,16 @@
     DesktopTest.py PROGRAM
 
 Starts its own Xvfb (on a display number the server picks) with the openbox window manager,
-runs PROGRAM in a scratch folder with Qt's own options on its command line, types into it with
+runs PROGRAM among files named like Qt's options and their values, with those options, and
+checks that it measured none of them; then runs it in a scratch folder with Qt's own options on
+its command line, types into it with
 xdotool and checks what X itself holds: the title properties (_NET_WM_NAME) of the main window,
 the warning box, the save dialog and the failure box; the pixels of the explanation check box
 over a widened summary; the save dialog's place on the screen; and that saving under the name
 of an existing file, typed at a normal pace, leaves no pop-up behind, so that Alt+G opens the
-dialog again. Every process and file it made is removed at the end, also after a failure.
+dialog again. Then it starts PROGRAM again with a folder (a name that is no UTF-8) and a file on
+its command line and finds their exact total in the saved report. Every process and file it
+made is removed at the end, also after a failure.
 
 Exit code 0 when every check passes, 1 on a failed check, 77 (skipped) when a tool is missing.
 """
@@ -181,11 +185,12 @@ def check(condition, message):
 
 
 def wait_for_active(desktop, pid, title, exclude=()):
-    """The program's window titled `title` once it is active, as a user would wait for it."""
+    """The program's window titled `title` (any title: None) once it is active, as a user would
+    wait for it."""
     def active():
         window = desktop.active_window()
         return (window if window in desktop.shown_windows(pid) and window not in exclude
-                and desktop.title(window) == title else None)
+                and title in (None, desktop.title(window)) else None)
     try:
         return wait_for(active, 'the active window "%s"' % title)
     except Failed:
@@ -234,6 +239,70 @@ def check_dialog_place(desktop, dialog):
     check((x, y) == expected, "the save dialog's frame is at %s, not %s" % ((x, y), expected))
 
 
+def check_options_are_no_files(desktop, executable, folder):
+    """Started among files named like Qt's options and their values, with those options: no file
+    is measured, so saving only warns that the report is empty."""
+    decoys = os.path.join(folder, "decoys")
+    os.mkdir(decoys)
+    for name in ("Otro", "fusion", "-reverse"):
+        with open(os.path.join(decoys, name), "wb") as f:
+            f.write(b"x")
+    program = desktop.start(
+        [executable, "-reverse", "-qwindowtitle", "Otro", "-style", "fusion"], decoys)
+    main = wait_for_active(desktop, program.pid, "Tarvenix")
+    desktop.key("alt+g")
+    wait_for_active(desktop, program.pid, "Aviso", exclude={main})
+    desktop.key("Return")
+    wait_for_active(desktop, program.pid, "Tarvenix")
+    desktop.key("Escape")
+    check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
+
+
+def check_opened_with_files(desktop, executable, work):
+    """Opened with a folder whose name is no UTF-8 and a file, as a file manager passes them
+    (%F: absolute paths): their exact total reaches the entry, and so the saved report."""
+    folder = os.path.join(os.fsencode(work), b"carpeta-\xff")
+    os.mkdir(folder)
+    for name, size in ((os.path.join(folder, b"b"), 48), (os.path.join(folder, b"c"), 4000),
+                       (os.path.join(os.fsencode(work), b"a"), 1000)):
+        with open(name, "wb") as f:
+            f.write(b"x" * size)
+    # Started elsewhere, in an empty folder, where the save dialog opens at once.
+    empty = os.path.join(work, "vacía")
+    os.mkdir(empty)
+    program = desktop.start([executable, folder, os.path.join(os.fsencode(work), b"a")], empty)
+    main = wait_for_active(desktop, program.pid, "Tarvenix")
+
+    # The scan ends within moments of the start; until its total is in, saving only warns.
+    def save_dialog():
+        desktop.key("alt+g")
+        box = wait_for_active(desktop, program.pid, None, exclude={main})
+        if desktop.title(box) == "Aviso":
+            desktop.key("Return")
+            wait_for_active(desktop, program.pid, "Tarvenix")
+            time.sleep(0.5)
+            return None
+        return box
+    dialog = wait_for(save_dialog, "the save dialog with a report to save")
+    check(desktop.title(dialog) == "Guardar resultado en fichero...",
+          "the window opened %r" % desktop.title(dialog))
+    saved = os.path.join(work, "total.txt")
+    desktop.type(saved)
+    desktop.key("Return")
+
+    def content():
+        try:
+            with open(saved, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+    report = wait_for(content, "the saved report")
+    check(report.startswith(b"5,048 Bytes son:\r\n"), "the saved report begins %r" % report[:30])
+    wait_for_active(desktop, program.pid, "Tarvenix")
+    desktop.key("Escape")
+    check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
+
+
 def run(program, folder):
     desktop = Desktop()
     try:
@@ -244,8 +313,13 @@ def run(program, folder):
         with open(existing, "wb") as f:
             f.write(b"viejo\n")
 
-        # Qt's own options must change nothing: no other title, no right-to-left layout.
-        program = desktop.start([program, "-reverse", "-qwindowtitle", "Otro"], work)
+        executable = program
+        check_options_are_no_files(desktop, executable, folder)
+
+        # Qt's own options must change nothing: no other title, no right-to-left layout, no
+        # other style.
+        program = desktop.start(
+            [program, "-reverse", "-qwindowtitle", "Otro", "-style", "fusion"], work)
         main = wait_for_active(desktop, program.pid, "Tarvenix")
         titles = sorted(desktop.title(w) for w in desktop.shown_windows(program.pid))
         check(titles == ["Tarvenix"], "the program shows the windows %s" % titles)
@@ -309,6 +383,8 @@ def run(program, folder):
 
         desktop.key("Escape")
         check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
+
+        check_opened_with_files(desktop, executable, work)
     finally:
         desktop.stop()
 
@@ -337,7 +413,8 @@ def main():
     finally:
         signal.alarm(0)
         shutil.rmtree(folder, ignore_errors=True)
-    print("PASS: titles, check box, dialog place, save over an existing file, Alt+G again")
+    print("PASS: titles, check box, dialog place, save over an existing file, Alt+G again, "
+          "opened with files")
     return 0
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks what a user would install: its file list, its
-# control fields, the icons' sizes, the desktop entry, the AppStream metadata and lintian's
-# verdict (no error).
+# control fields (the dependencies above all), the icons' sizes, the desktop entry (validated, its
+# Exec and keywords), the AppStream metadata (validated, its screenshots and description) and
+# lintian's verdict (no error, no hardening warning).
 #
 #   check_package.sh CPACK_CONFIG WORK_DIR APP_ID RELEASE_DATE MAINTAINER
 set -euo pipefail
@@ -57,6 +58,10 @@ depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
     grep -qxF "$library" <<<"$depends" || fail "Depends lacks $library: $(field Depends)"
 done
+# Written by hand: the window's font, and what the window does better with.
+grep -qxF "fonts-liberation | fonts-urw-base35" <<<"$(field Depends | sed 's/, /\n/g')" \
+    || fail "Depends lacks the window font: $(field Depends)"
+[ "$(field Recommends)" = "qt6-translations-l10n, qt6-wayland" ] || fail "Recommends: $(field Recommends)"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -68,17 +73,40 @@ for folder in "$root"/usr/share/icons/hicolor/*x*; do
         || fail "$png is not a ${size} PNG: $(file -b "$png")"
 done
 
-desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
-grep -q "<release version=\"[^\"]*\" date=\"$release_date\"/>" "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+desktop=$root/usr/share/applications/$app_id.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# A file manager's "Open with" hands the chosen files over through %F.
+[ "$(grep '^Exec=' "$desktop")" = "Exec=tarvenix %F" ] || fail "$(grep '^Exec=' "$desktop")"
+keywords=$(grep '^Keywords=' "$desktop" | cut -d= -f2- | tr ';' '\n')
+for keyword in carpeta fichero tamaño KiB MiB; do
+    grep -qxF "$keyword" <<<"$keywords" || fail "the desktop entry's Keywords lack $keyword"
+done
+
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q "<release version=\"[^\"]*\" date=\"$release_date\"/>" "$metainfo" \
     || fail "the AppStream release does not carry the build's date $release_date"
 [[ $release_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || fail "release date '$release_date' is no date"
+# The README's images, each at an https address of its own name.
+for image in screenshot.png drop.png; do
+    grep -q "<image>https://[^<]*/$image</image>" "$metainfo" || fail "no AppStream screenshot $image"
+done
+grep -q '<screenshot type="default">' "$metainfo" || fail "no default AppStream screenshot"
+description=$(sed -n '/<description>/,/<\/description>/p' "$metainfo" | tr -s ' \n' '  ')
+for words in "soltarlos sobre la ventana" "ficheros y carpetas" "abrirlos con Tarvenix"; do
+    grep -qF "$words" <<<"$description" || fail "the AppStream description does not say \"$words\""
+done
 
-# lintian's own exit status says whether it found an error; warnings are shown, not failed.
+# lintian's own exit status says whether it found an error; warnings are shown, not failed,
+# except the hardening ones: the program is built with a stack protector, checked functions and
+# read-only relocations.
 status=0
 verdict=$(lintian --fail-on error "$deb" 2>&1) || status=$?
 grep -v '^running with root privileges' <<<"$verdict" || true
 ((status == 0)) || fail "lintian reports an error"
+for tag in hardening-no-fortify-functions hardening-no-relro hardening-no-pie; do
+    grep -qE ": $tag( |\$)" <<<"$verdict" && fail "lintian: $tag"
+done
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2

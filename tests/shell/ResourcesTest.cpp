@@ -385,7 +385,7 @@ void ResourcesTest::desktopEntryNamesTheProgram()
     }
     QCOMPARE(entries.value(QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(entries.value(QStringLiteral("Name")), QStringLiteral("Tarvenix"));
-    QCOMPARE(entries.value(QStringLiteral("Exec")), QStringLiteral("tarvenix"));
+    QCOMPARE(entries.value(QStringLiteral("Exec")), QStringLiteral("tarvenix %F"));
     QCOMPARE(entries.value(QStringLiteral("Icon")), QStringLiteral(TARVENIX_APP_ID));
     QCOMPARE(entries.value(QStringLiteral("Terminal")), QStringLiteral("false"));
 }

@@ -20,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace tarvenix;
@@ -70,6 +72,8 @@ private slots:
     void cancelledByANewDrop();
     void closingEndsTheScanAtOnce();
 
+    void measuredAtStartUp();
+
 private:
     QWidget *target(const QString &name) const;
     bool drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
@@ -82,6 +86,9 @@ private:
         return QUrl::fromEncoded("file://" + QFile::encodeName(folder.path()).toPercentEncoding("/") + '/'
                                  + relative.toLatin1());
     }
+    std::string bytesOf(const QString &relative) const { return QFile::encodeName(folder.filePath(relative)).toStdString(); }
+    // A file whose name is no UTF-8: made, and named here, by its bytes.
+    std::string rawPath() const { return QFile::encodeName(folder.path()).toStdString() + "/\xff-crudo"; }
 
     QTemporaryDir folder;
     // Declared before the window, which must go first: its scans may still use a HeldScan.
@@ -114,12 +121,16 @@ void TestDropSize::initTestCase()
     QVERIFY(odd.open(std::fopen((QFile::encodeName(root.path()) + "/tg\xfe").constData(), "wb"), QIODevice::WriteOnly,
                      QFileDevice::AutoCloseHandle));
     QCOMPARE(odd.write(QByteArray(300, 'x')), qint64(300));
+    // rawPath(): 24 bytes; broken: a symbolic link to nothing.
+    QVERIFY(std::ofstream(rawPath()) << std::string(24, 'x'));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("nowhere")), root.filePath(QStringLiteral("broken"))));
 }
 
 void TestDropSize::cleanupTestCase()
 {
-    // QTemporaryDir names files by QString, and cannot remove this one.
+    // QTemporaryDir names files by QString, and cannot remove these.
     std::remove((QFile::encodeName(folder.path()) + "/tg\xfe").constData());
+    std::remove(rawPath().c_str());
 }
 
 void TestDropSize::init()
@@ -347,6 +358,30 @@ void TestDropSize::closingEndsTheScanAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(held.sawCancel, 1000);
     QCOMPARE(entry->text(), QStringLiteral("7"));
     window.reset(); // joins the scanning thread, which is already over
+}
+
+// What the program does with the files its command line names: a new window, shown, then given
+// the paths as bytes; it shows the progress, then the total, as after a drop.
+void TestDropSize::measuredAtStartUp()
+{
+    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; });
+    window->show();
+    entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
+    summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
+    opBytes = window->findChild<QRadioButton *>(QStringLiteral("opBytes"));
+    controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
+    window->measure({bytesOf(QStringLiteral("tree")), bytesOf(QStringLiteral("a")), rawPath(),
+                     bytesOf(QStringLiteral("broken"))});
+    QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("5072"));
+    QVERIFY(opBytes->isChecked());
+    QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
+
+    // Nothing to measure changes nothing.
+    window->measure({});
+    QVERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("5072"));
 }
 
 QTEST_MAIN(TestDropSize)
