@@ -8,6 +8,7 @@
 #include "ui/LinkLabel.h"
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
+#include "ui/SingleLineValidator.h"
 #include "ui/SummaryField.h"
 #include "ui/UnitOptionButton.h"
 #include "tarvenix/Config.h"
@@ -76,6 +77,9 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // program's own widgets through the program's interface from the first.
     AccessibleFactory::install();
     setFont(windowFont());
+    // The layout is fixed: a right-to-left language would mirror the options and the check box
+    // while the stored places keep every other control where it is.
+    setLayoutDirection(Qt::LeftToRight);
     setupUi(this);
 
     // The scrolled client area fills the window; it sets no minimum size of its own, so the
@@ -108,6 +112,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     entryPalette.setBrush(QPalette::Inactive, QPalette::Highlight, entryPalette.brush(QPalette::Inactive, QPalette::Base));
     entryPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText, entryPalette.brush(QPalette::Inactive, QPalette::Text));
     txtCatalogarTamano->setPalette(entryPalette);
+
+    txtCatalogarTamano->setValidator(new SingleLineValidator(txtCatalogarTamano));
 
     // The access keys are handled in eventFilter(): Qt's own mnemonic would move the focus to the
     // button and click it later, by animation, and would not take Shift+Alt.
@@ -251,22 +257,41 @@ bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
         (event->key() == Qt::Key_G ? bGuardar : bCerrar)->click();
         return true;
     }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
+        if (watched != txtCatalogarTamano || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                           event->modifiers());
+        QCoreApplication::sendEvent(txtCatalogarTamano, &sideways);
+        return true;
+    }
     default:
         return false;
     }
 }
 
-void TformMenuPrincipal::showEvent(QShowEvent *event)
+void TformMenuPrincipal::setVisible(bool visible)
 {
-    if (!shownOnce_) {
+    // Placed before the window is first made on the screen: a position given then is the
+    // frame's outer corner, and the window manager puts the frame there, whatever its size.
+    if (visible && !shownOnce_) {
         shownOnce_ = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + std::max(0, (area.width() - referenceOuterSize.width()) / 2),
-                 area.y() + std::max(0, (area.height() - referenceOuterSize.height()) / 2));
-        }
+        centreOnPrimaryScreen();
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
+}
+
+void TformMenuPrincipal::centreOnPrimaryScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    const QPoint corner(area.x() + std::max(0, (area.width() - referenceOuterSize.width()) / 2),
+                        area.y() + std::max(0, (area.height() - referenceOuterSize.height()) / 2));
+    move(corner);
 }
 
 void TformMenuPrincipal::fitToText(QLabel *label)

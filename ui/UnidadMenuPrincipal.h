@@ -24,8 +24,10 @@ class AnchorLayout;
 // dynamic property "anchors" ("left,top,right" and the like), which an AnchorLayout applies on
 // every change of the client size. The controls sit on a scrolled client area ("clientArea"):
 // while the visible client is narrower than 462 or lower than 357, scroll bars appear and the
-// whole contents scroll. The window is centred on the primary screen when first shown. The
-// controls keep their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")); the
+// whole contents scroll. When first shown, the window's frame is centred on the primary screen
+// as if the window were 475 x 402 outside: on a 1280 x 1024 screen the frame's outer corner is
+// at (402, 311), whatever frame the window manager draws. The window and every control in it
+// stay left to right in every language. The controls keep their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")); the
 // save dialog "dlGuardar" is made, as a child of the window, the first time it is needed.
 //
 // Handlers:
@@ -52,7 +54,10 @@ class AnchorLayout;
 // Keys beyond Qt's defaults: Escape (no Shift, Ctrl or Alt) clicks Close except in the report
 // area, where it does nothing; Enter clicks a focused push button; Alt+G and Alt+C (Shift or
 // not) click Save and Close, and so do the plain G and C on an option, a push button or the
-// check box; the arrow keys on an option move round the group and check (UnitOptionButton).
+// check box; the arrow keys on an option move round the group and check (UnitOptionButton);
+// in the entry, Up moves the caret as Left does and Down as Right does. A click anywhere in an
+// option's or the check box's rectangle picks or flips it. Of a text pasted into the entry only
+// the part before its first line break is kept (SingleLineValidator).
 //
 // Local files and folders dropped anywhere on the window give their exact size in bytes, as if
 // typed with Bytes picked; anything else dropped is refused (DropSizeController).
@@ -79,9 +84,10 @@ public:
     void bCerrarClick();
     void LWEBClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct UnitOption
@@ -93,6 +99,7 @@ private:
 
     std::array<UnitOption, 5> unitOptions() const;
     bool handleKey(QObject *watched, const QKeyEvent *event);
+    void centreOnPrimaryScreen();
     void fitToText(QLabel *label);
     QFileDialog *saveDialog();
 
