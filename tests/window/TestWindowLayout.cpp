@@ -95,6 +95,8 @@ private slots:
     void tabRingWithScrollBarsShown();
     void entrySelectsAllOnlyWhenTabbedInto();
 
+    void leftToRightInARightToLeftLanguage();
+
 private:
     std::unique_ptr<WindowUnderTest> w;
 };
@@ -585,3 +587,24 @@ void TestWindowLayout::entrySelectsAllOnlyWhenTabbedInto()
 
 QTEST_MAIN(TestWindowLayout)
 #include "TestWindowLayout.moc"
+
+void TestWindowLayout::leftToRightInARightToLeftLanguage()
+{
+    w.reset();
+    const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    w = std::make_unique<WindowUnderTest>();
+    QVERIFY(w->ready());
+    // Also after a change of language while the window is shown.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+
+    for (const QWidget *control : w->window->findChildren<QWidget *>())
+        QVERIFY2(control->layoutDirection() == Qt::LeftToRight, qPrintable(control->objectName()));
+
+    // A click at the Terabytes option's left end picks Terabytes.
+    QTest::mouseClick(w->opTB, Qt::LeftButton, {}, QPoint(2, 8));
+    QVERIFY(w->opTB->isChecked());
+    QCOMPARE(w->lInfoTipoExt->text(), QStringLiteral("Introduzca los Terabytes para calcular"));
+}
