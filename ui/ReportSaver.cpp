@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -69,10 +70,32 @@ int execModal(QDialog *dialog, const QWidget *window, int aboveDivisor)
     return dialog->exec();
 }
 
+// A message box finds its size only as it is shown (the width its wrapped text takes), so it is
+// placed once more then, before it reaches the screen.
+class WarningBox : public QMessageBox
+{
+public:
+    WarningBox(const QString &text, QWidget *window)
+        : QMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton, window),
+          window_(window)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            placeOnMonitor(this, window_, 2);
+    }
+
+private:
+    const QWidget *window_;
+};
+
 void showWarning(QWidget *window, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton,
-                    window);
+    WarningBox box(text, window);
     QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(accept);

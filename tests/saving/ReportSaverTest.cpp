@@ -642,6 +642,8 @@ void ReportSaverTest::placedOnTheMonitor_data()
 
     QTest::newRow("save dialog") << "1\n" << 3;
     QTest::newRow("warning") << "" << 2;
+    // A long text, which the box wraps to a width it finds only as it is shown.
+    QTest::newRow("unsavable character warning") << QStringLiteral("1 \u2603 Bytes\n") << 2;
 }
 
 void ReportSaverTest::placedOnTheMonitor()
