@@ -10,6 +10,7 @@
 #include "ui/ReportSaver.h"
 #include "ui/SingleLineValidator.h"
 #include "ui/SummaryField.h"
+#include "ui/TextContrast.h"
 #include "ui/UnitOptionButton.h"
 #include "tarvenix/Config.h"
 
@@ -101,6 +102,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
     fitToText(LWEB);
     fitToText(lInfoTipoExt);
+
+    applyReadableColours();
 
     anchorLayout_ = new AnchorLayout(referenceClientSize, clientArea);
     for (QWidget *control : clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -270,6 +273,37 @@ bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
     default:
         return false;
     }
+}
+
+void TformMenuPrincipal::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyReadableColours();
+    QWidget::changeEvent(event);
+}
+
+void TformMenuPrincipal::applyReadableColours()
+{
+    // The summary's sky blue and the link's pure blue are fixed, and so readable only on a light
+    // desktop. Under a dark palette the summary's text (the palette's light window text) turns
+    // black, and the link takes the palette's link colour, or else its window text colour:
+    // whichever first keeps every text at a contrast of 4.5:1 or more. On a light palette both
+    // keep the palette's window text and pure blue.
+    const QColor skyBlue = lInfoTamano->palette().color(QPalette::Window);
+    const QColor pureBlue(0, 0, 255);
+    QPalette summaryPalette = lInfoTamano->palette();
+    QPalette linkPalette = LWEB->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QPalette &own = palette();
+        summaryPalette.setColor(group, QPalette::WindowText,
+                                TextContrast::firstReadable(skyBlue, {own.color(group, QPalette::WindowText), Qt::black}));
+        linkPalette.setColor(group, QPalette::WindowText,
+                             TextContrast::firstReadable(own.color(group, QPalette::Window),
+                                                         {pureBlue, own.color(group, QPalette::Link),
+                                                          own.color(group, QPalette::WindowText)}));
+    }
+    lInfoTamano->setPalette(summaryPalette);
+    LWEB->setPalette(linkPalette);
 }
 
 void TformMenuPrincipal::setVisible(bool visible)

@@ -47,6 +47,11 @@ class AnchorLayout;
 //   "0,000000954 Gigabytes (GB)\n0,000000000931 Terabytes (TB)\n"
 // in the report area and "1,00 KB" in the summary.
 //
+// Colours: the summary's background is sky blue (166, 202, 240) and the link is pure blue, with
+// the palette's window text for the summary's text; under a dark palette, where these would be
+// unreadable, the summary's text and the link take colours of a contrast of 4.5:1 or more
+// (applyReadableColours), again at every change of the palette.
+//
 // Assistive technologies (AccessibleFactory): the window is a frame, the entry is named by its
 // prompt (its buddy) and described by the current summary, the report area is named "Resultado
 // de la conversión", and the web link is a link with a press action.
@@ -88,6 +93,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct UnitOption
@@ -100,6 +106,7 @@ private:
     std::array<UnitOption, 5> unitOptions() const;
     bool handleKey(QObject *watched, const QKeyEvent *event);
     void centreOnPrimaryScreen();
+    void applyReadableColours();
     void fitToText(QLabel *label);
     QFileDialog *saveDialog();
 
