@@ -20,7 +20,12 @@ QString QtBaseTranslator::translate(const char *context, const char *sourceText,
     if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0 && qstrcmp(context, "QGuiApplication") == 0)
         return QString();
     load();
-    return catalogue_.translate(context, sourceText, disambiguation, n);
+    QString translation = catalogue_.translate(context, sourceText, disambiguation, n);
+    // Qt 6 asks for the names of file types ("Folder", "Drive", "File", "Unknown") under a
+    // context of its own; the catalogues keep them under the file dialog's, where Qt 5 asked.
+    if (translation.isNull() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+        translation = catalogue_.translate("QFileDialog", sourceText, disambiguation, n);
+    return translation;
 }
 
 bool QtBaseTranslator::isEmpty() const

@@ -37,6 +37,10 @@ void QtBaseTranslatorTest::translatesOnFirstRequest_data()
     QTest::newRow("Arabic direction, not read") << "ar_EG" << QByteArray("QGuiApplication")
                                                 << QByteArray("QT_LAYOUT_DIRECTION") << none
                                                 << false << false;
+    QTest::newRow("Spanish folder type") << "es_ES" << QByteArray("QAbstractFileIconProvider")
+                                         << QByteArray("Folder") << "Carpeta" << true << false;
+    QTest::newRow("Spanish unknown type") << "es_ES" << QByteArray("QAbstractFileIconProvider")
+                                          << QByteArray("Unknown") << "Desconocido" << true << false;
     QTest::newRow("no catalogue") << "sw_KE" << QByteArray("QPlatformTheme") << QByteArray("OK")
                                   << none << true << true;
 }
