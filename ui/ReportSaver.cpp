@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -175,14 +176,18 @@ void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit)
 
 // The detail view's Size, Type and Date columns are as wide as their texts in every folder shown,
 // not cut to Qt's default widths ("449...tes"); the name column takes the rest of the view's
-// width, as far as that leaves it a useful width.
+// width, as far as that leaves it a useful width. Fitted again once the rows or their texts
+// change, at most once for each turn of the event loop: a large folder brings them in batches.
 void fitColumnsToTheirTexts(QFileDialog *dialog)
 {
     auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
     auto *model = dialog->findChild<QFileSystemModel *>();
     if (view == nullptr || model == nullptr)
         return;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+    auto *fit = new QTimer(view);
+    fit->setSingleShot(true);
+    fit->setInterval(0);
+    QObject::connect(fit, &QTimer::timeout, view, [view] {
         QHeaderView *header = view->header();
         int others = 0;
         for (int column = 1; column < header->count(); ++column) {
@@ -192,6 +197,13 @@ void fitColumnsToTheirTexts(QFileDialog *dialog)
         const int minimumNameWidth = view->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20;
         view->setColumnWidth(0, std::max(minimumNameWidth, view->viewport()->width() - others));
     });
+    const auto later = [fit] { fit->start(); };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, fit, later);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, fit, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, fit, later);
+    QObject::connect(dialog, &QDialog::finished, fit, &QTimer::stop);
+    later();
 }
 
 void prepareDialog(QFileDialog *dialog)
