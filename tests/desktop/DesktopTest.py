@@ -27,7 +27,7 @@ import time
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import")
 SCREEN = (1024, 768)
-TIME_LIMIT_S = 150
+TIME_LIMIT_S = 220
 TYPING_DELAY_MS = 100  # a normal typing pace
 
 # The window's design, in its client area at 96 dpi: the check box and the summary's colour.
@@ -211,14 +211,14 @@ def check(condition, message):
         raise Failed(message)
 
 
-def wait_for_active(desktop, pid, title, exclude=()):
+def wait_for_active(desktop, pid, title, exclude=(), timeout=20):
     """The program's window titled `title` once it is active, as a user would wait for it."""
     def active():
         window = desktop.active_window()
         return (window if window in desktop.shown_windows(pid) and window not in exclude
                 and desktop.title(window) == title else None)
     try:
-        return wait_for(active, 'the active window "%s"' % title)
+        return wait_for(active, 'the active window "%s"' % title, timeout=timeout)
     except Failed:
         window = desktop.active_window()
         raise Failed('the active window is titled "%s", not "%s"' % (desktop.title(window), title))
@@ -398,8 +398,9 @@ def run(program, folder):
         # Saving under the name of a file that exists, typed at a normal pace: the name box's
         # completion list pops up while typing, and must not outlive the dialog.
         desktop.key("alt+g")
+        # Its first showing reads the icon theme and the MIME database: slow under the sanitizers.
         dialog = wait_for_active(desktop, program.pid, "Guardar resultado en fichero...",
-                                 exclude={main})
+                                 exclude={main}, timeout=90)
         check_dialog_place(desktop, dialog)
         desktop.type("informe.txt")
         wait_for(lambda: desktop.shown_windows(program.pid) - {main, dialog},
