@@ -37,7 +37,7 @@ TEST_PACKAGES=(
     "${BENCH_PACKAGES[@]}"
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth
-    openbox xdotool x11-utils imagemagick python3
+    openbox xdotool x11-utils imagemagick python3 qt6ct
     qt6-wayland
     binutils-mingw-w64-x86-64
     "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream

@@ -14,13 +14,18 @@ QString QtBaseTranslator::translate(const char *context, const char *sourceText,
                                     const char *disambiguation, int n) const
 {
     // Installing any translator makes Qt ask at once for this key, to learn the layout direction
-    // ("RTL" mirrors every window). A catalogue can only say "RTL" for a right-to-left language,
-    // so for the others the answer "none" (left to right) is given without reading it.
-    if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0 && qstrcmp(context, "QGuiApplication") == 0
-        && locale_.textDirection() == Qt::LeftToRight)
+    // ("RTL" mirrors every window and turns the direction of every text drawn). The program's
+    // windows are laid out left to right in every language, so the answer is always "none" (left
+    // to right), given without reading the catalogue.
+    if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0 && qstrcmp(context, "QGuiApplication") == 0)
         return QString();
     load();
-    return catalogue_.translate(context, sourceText, disambiguation, n);
+    QString translation = catalogue_.translate(context, sourceText, disambiguation, n);
+    // Qt 6 asks for the names of file types ("Folder", "Drive", "File", "Unknown") under a
+    // context of its own; the catalogues keep them under the file dialog's, where Qt 5 asked.
+    if (translation.isNull() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+        translation = catalogue_.translate("QFileDialog", sourceText, disambiguation, n);
+    return translation;
 }
 
 bool QtBaseTranslator::isEmpty() const

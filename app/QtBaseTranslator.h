@@ -21,6 +21,10 @@ namespace tarvenix {
 // translate() returns the catalogue's text, or a null string where the catalogue has none or no
 // catalogue exists for the locale (Qt then shows its English source text). isEmpty() is false
 // until a lookup has found no catalogue, so installing the translator always takes.
+// The names of file types that Qt 6 asks for under "QAbstractFileIconProvider" ("Folder" and the
+// like) are looked up under "QFileDialog" too, where the catalogues keep them.
+// The layout direction Qt asks for ("QT_LAYOUT_DIRECTION") is always answered with a null string,
+// left to right: the program's windows keep that direction in every language, Arabic included.
 // Safe to use from any thread: the first lookup is made once.
 //
 // Example: QtBaseTranslator(QLocale(QLocale::Spanish, QLocale::Spain))

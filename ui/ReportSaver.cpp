@@ -4,16 +4,23 @@
 #include "report/ReportFileWriter.h"
 #include "ui/ModalReturn.h"
 
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cfenv>
@@ -30,6 +37,8 @@ namespace {
 // selected at the last confirmed save, and whether the one-time set-up has been done.
 const char *const kFilterIndexProperty = "reportSaverFilterIndex";
 const char *const kPreparedProperty = "reportSaverPrepared";
+// The folder the dialog shows, before it opens another.
+const char *const kShownFolderProperty = "reportSaverShownFolder";
 
 QStringList fileTypes()
 {
@@ -71,10 +80,32 @@ int execModal(QDialog *dialog, const QWidget *window, int aboveDivisor)
     return dialog->exec();
 }
 
+// A message box finds its size only as it is shown (the width its wrapped text takes), so it is
+// placed once more then, before it reaches the screen.
+class WarningBox : public QMessageBox
+{
+public:
+    WarningBox(const QString &text, QWidget *window)
+        : QMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton, window),
+          window_(window)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            placeOnMonitor(this, window_, 2);
+    }
+
+private:
+    const QWidget *window_;
+};
+
 void showWarning(QWidget *window, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton,
-                    window);
+    WarningBox box(text, window);
     QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(accept);
@@ -113,6 +144,69 @@ void keepExtensionOnAllFilesType(QFileDialog *dialog, QLineEdit *nameEdit)
     });
 }
 
+const QString &proposedName()
+{
+    static const QString name = QStringLiteral("Resultado conversión");
+    return name;
+}
+
+// A folder's path typed into the name box and confirmed opens that folder but stays in the box,
+// where it keeps the completion list open over the file types and the save button disabled. Once
+// the folder is open, the box holds the proposed name again.
+void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit)
+{
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    if (model == nullptr)
+        return;
+    // The model's root is the folder shown, however the dialog got there.
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, nameEdit, [dialog, nameEdit](const QString &folder) {
+        const QString before = dialog->property(kShownFolderProperty).toString();
+        dialog->setProperty(kShownFolderProperty, folder);
+        const QString typed = nameEdit->text();
+        if (typed.isEmpty() || before.isEmpty())
+            return;
+        const QFileInfo named(QDir(before).filePath(typed));
+        if (!named.isDir() || QDir(named.absoluteFilePath()) != QDir(folder))
+            return;
+        if (QCompleter *completer = nameEdit->completer(); completer != nullptr && completer->popup() != nullptr)
+            completer->popup()->hide();
+        nameEdit->setText(proposedName());
+        nameEdit->selectAll();
+    });
+}
+
+// The detail view's Size, Type and Date columns are as wide as their texts in every folder shown,
+// not cut to Qt's default widths ("449...tes"); the name column takes the rest of the view's
+// width, as far as that leaves it a useful width. Fitted again once the rows or their texts
+// change, at most once for each turn of the event loop: a large folder brings them in batches.
+void fitColumnsToTheirTexts(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    if (view == nullptr || model == nullptr)
+        return;
+    auto *fit = new QTimer(view);
+    fit->setSingleShot(true);
+    fit->setInterval(0);
+    QObject::connect(fit, &QTimer::timeout, view, [view] {
+        QHeaderView *header = view->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            view->resizeColumnToContents(column);
+            others += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        }
+        const int minimumNameWidth = view->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20;
+        view->setColumnWidth(0, std::max(minimumNameWidth, view->viewport()->width() - others));
+    });
+    const auto later = [fit] { fit->start(); };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, fit, later);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, fit, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, fit, later);
+    QObject::connect(dialog, &QDialog::finished, fit, &QTimer::stop);
+    later();
+}
+
 void prepareDialog(QFileDialog *dialog)
 {
     // Qt's own dialog on every platform: the default suffix, the file types and the absent
@@ -121,6 +215,8 @@ void prepareDialog(QFileDialog *dialog)
     if (!dialog->property(kPreparedProperty).toBool()) {
         if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
             keepExtensionOnAllFilesType(dialog, nameEdit);
+            proposeNameAfterTypedFolder(dialog, nameEdit);
+            fitColumnsToTheirTexts(dialog);
             dialog->setProperty(kPreparedProperty, true);
         }
     }
@@ -135,7 +231,8 @@ void prepareDialog(QFileDialog *dialog)
     // setNameFilters() selects the first type; put back the one of the last confirmed save.
     dialog->selectNameFilter(types.value(dialog->property(kFilterIndexProperty).toInt(),
                                          types.first()));
-    dialog->selectFile(QStringLiteral("Resultado conversión"));
+    dialog->selectFile(proposedName());
+    dialog->setProperty(kShownFolderProperty, dialog->directory().absolutePath());
 }
 
 } // namespace

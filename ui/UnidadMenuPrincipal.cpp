@@ -8,7 +8,9 @@
 #include "ui/LinkLabel.h"
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
+#include "ui/SingleLineValidator.h"
 #include "ui/SummaryField.h"
+#include "ui/TextContrast.h"
 #include "ui/UnitOptionButton.h"
 #include "ui/WindowPlacement.h"
 #include "tarvenix/Config.h"
@@ -79,6 +81,9 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // program's own widgets through the program's interface from the first.
     AccessibleFactory::install();
     setFont(windowFont());
+    // The layout is fixed: a right-to-left language would mirror the options and the check box
+    // while the stored places keep every other control where it is.
+    setLayoutDirection(Qt::LeftToRight);
     setupUi(this);
 
     // The scrolled client area fills the window; it sets no minimum size of its own, so the
@@ -101,6 +106,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     fitToText(LWEB);
     fitToText(lInfoTipoExt);
 
+    applyReadableColours();
+
     anchorLayout_ = new AnchorLayout(referenceClientSize, clientArea);
     for (QWidget *control : clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
@@ -111,6 +118,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     entryPalette.setBrush(QPalette::Inactive, QPalette::Highlight, entryPalette.brush(QPalette::Inactive, QPalette::Base));
     entryPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText, entryPalette.brush(QPalette::Inactive, QPalette::Text));
     txtCatalogarTamano->setPalette(entryPalette);
+
+    txtCatalogarTamano->setValidator(new SingleLineValidator(txtCatalogarTamano));
 
     // The access keys are handled in eventFilter(): Qt's own mnemonic would move the focus to the
     // button and click it later, by animation, and would not take Shift+Alt.
@@ -263,21 +272,70 @@ bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
         (event->key() == Qt::Key_G ? bGuardar : bCerrar)->click();
         return true;
     }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
+        if (watched != txtCatalogarTamano || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                           event->modifiers());
+        QCoreApplication::sendEvent(txtCatalogarTamano, &sideways);
+        return true;
+    }
     default:
         return false;
     }
 }
 
-void TformMenuPrincipal::showEvent(QShowEvent *event)
+void TformMenuPrincipal::changeEvent(QEvent *event)
 {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            if (const std::optional<QPoint> at = WindowPlacement::centred(screen->geometry(), referenceOuterSize))
-                move(*at);
-        }
+    if (event->type() == QEvent::PaletteChange)
+        applyReadableColours();
+    QWidget::changeEvent(event);
+}
+
+void TformMenuPrincipal::applyReadableColours()
+{
+    // The summary's sky blue and the link's pure blue are fixed, and so readable only on a light
+    // desktop. Under a dark palette the summary's text (the palette's light window text) turns
+    // black, and the link takes the palette's link colour, or else its window text colour:
+    // whichever first keeps every text at a contrast of 4.5:1 or more. On a light palette both
+    // keep the palette's window text and pure blue.
+    const QColor skyBlue = lInfoTamano->palette().color(QPalette::Window);
+    const QColor pureBlue(0, 0, 255);
+    QPalette summaryPalette = lInfoTamano->palette();
+    QPalette linkPalette = LWEB->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QPalette &own = palette();
+        summaryPalette.setColor(group, QPalette::WindowText,
+                                TextContrast::firstReadable(skyBlue, {own.color(group, QPalette::WindowText), Qt::black}));
+        linkPalette.setColor(group, QPalette::WindowText,
+                             TextContrast::firstReadable(own.color(group, QPalette::Window),
+                                                         {pureBlue, own.color(group, QPalette::Link),
+                                                          own.color(group, QPalette::WindowText)}));
     }
-    QWidget::showEvent(event);
+    lInfoTamano->setPalette(summaryPalette);
+    LWEB->setPalette(linkPalette);
+}
+
+void TformMenuPrincipal::setVisible(bool visible)
+{
+    // Placed before the window is first made on the screen: a position given then is the
+    // frame's outer corner, and the window manager puts the frame there, whatever its size.
+    if (visible && !shownOnce_) {
+        shownOnce_ = true;
+        centreOnPrimaryScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TformMenuPrincipal::centreOnPrimaryScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize))
+        move(*corner);
 }
 
 void TformMenuPrincipal::fitToText(QLabel *label)

@@ -27,8 +27,10 @@ class DropSizeController;
 // dynamic property "anchors" ("left,top,right" and the like), which an AnchorLayout applies on
 // every change of the client size. The controls sit on a scrolled client area ("clientArea"):
 // while the visible client is narrower than 462 or lower than 357, scroll bars appear and the
-// whole contents scroll. The window is centred on the primary screen when first shown. The
-// controls keep their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")); the
+// whole contents scroll. When first shown, the window's frame is centred on the primary screen
+// as if the window were 475 x 402 outside: on a 1280 x 1024 screen the frame's outer corner is
+// at (402, 311), whatever frame the window manager draws. The window and every control in it
+// stay left to right in every language. The controls keep their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")); the
 // save dialog "dlGuardar" is made, as a child of the window, the first time it is needed.
 //
 // Handlers:
@@ -49,6 +51,11 @@ class DropSizeController;
 //   "0,000000954 Gigabytes (GB)\n0,000000000931 Terabytes (TB)\n"
 // in the report area and "1,00 KB" in the summary.
 //
+// Colours: the summary's background is sky blue (166, 202, 240) and the link is pure blue, with
+// the palette's window text for the summary's text; under a dark palette, where these would be
+// unreadable, the summary's text and the link take colours of a contrast of 4.5:1 or more
+// (applyReadableColours), again at every change of the palette.
+//
 // Assistive technologies (AccessibleFactory): the window is a frame, the entry is named by its
 // prompt (its buddy) and described by the current summary, the report area is named "Resultado
 // de la conversión", and the web link is a link with a press action.
@@ -56,7 +63,10 @@ class DropSizeController;
 // Keys beyond Qt's defaults: Escape (no Shift, Ctrl or Alt) clicks Close except in the report
 // area, where it does nothing; Enter clicks a focused push button; Alt+G and Alt+C (Shift or
 // not) click Save and Close, and so do the plain G and C on an option, a push button or the
-// check box; the arrow keys on an option move round the group and check (UnitOptionButton).
+// check box; the arrow keys on an option move round the group and check (UnitOptionButton);
+// in the entry, Up moves the caret as Left does and Down as Right does. A click anywhere in an
+// option's or the check box's rectangle picks or flips it. Of a text pasted into the entry only
+// the part before its first line break is kept (SingleLineValidator).
 //
 // Local files and folders dropped anywhere on the window give their exact size in bytes, as if
 // typed with Bytes picked; anything else dropped is refused (DropSizeController).
@@ -90,9 +100,11 @@ public:
     // list changes nothing. The program's start-up hands it what its command line names.
     void measure(std::vector<std::string> paths);
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct UnitOption
@@ -104,6 +116,8 @@ private:
 
     std::array<UnitOption, 5> unitOptions() const;
     bool handleKey(QObject *watched, const QKeyEvent *event);
+    void centreOnPrimaryScreen();
+    void applyReadableColours();
     void fitToText(QLabel *label);
     QFileDialog *saveDialog();
 

@@ -16,6 +16,11 @@ UnitOptionButton::UnitOptionButton(QWidget *parent)
     });
 }
 
+bool UnitOptionButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
 void UnitOptionButton::focusInEvent(QFocusEvent *event)
 {
     // Qt's handler hands the group's tab stop to the focused option; put it back on the checked one.

@@ -14,6 +14,8 @@ namespace tarvenix {
 // - Right and Down move the focus to the next option, Left and Up to the previous one, in the
 //   parent's creation order, wrapping at both ends, and the option reached becomes checked.
 //   (Qt follows the geometry, stops at the ends, and checks only when leaving a checked option.)
+// - A click anywhere in the option's rectangle counts, not only on its circle and caption: the
+//   rectangle is the option's whole place in the window.
 // - becameChecked() is emitted once each time the option turns from unchecked to checked, after
 //   the previously checked option has been unchecked and this one has become the tab stop. A
 //   click or Space on the option that is already checked emits nothing, and so does unchecking.
@@ -32,6 +34,7 @@ signals:
     void becameChecked();
 
 protected:
+    bool hitButton(const QPoint &pos) const override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -8,12 +8,15 @@ runs PROGRAM among files named like Qt's options and their values, with those op
 checks that it measured none of them; then runs it in a scratch folder with Qt's own options on
 its command line, types into it with
 xdotool and checks what X itself holds: the title properties (_NET_WM_NAME) of the main window,
-the warning box, the save dialog and the failure box; the pixels of the explanation check box
-over a widened summary; the save dialog's place on the screen; and that saving under the name
-of an existing file, typed at a normal pace, leaves no pop-up behind, so that Alt+G opens the
-dialog again. Then it starts PROGRAM again with a folder (a name that is no UTF-8) and a file on
-its command line and finds their exact total in the saved report. Every process and file it
-made is removed at the end, also after a failure.
+the warning box, the save dialog and the failure box; the main window's frame centred on the
+screen; clicks right of the options' captions; the pixels of the explanation check box over a
+widened summary; the save dialog's place on the screen; that saving under the name of an
+existing file, typed at a normal pace, leaves no pop-up behind, so that Alt+G opens the dialog
+again; the window under an Arabic locale, pixel for pixel as under C.UTF-8; and the contrast of
+the summary's text and the link under qt6ct's dark "darker" scheme. Then it starts PROGRAM again
+with a folder (a name that is no UTF-8) and a file on its command line and finds their exact
+total in the saved report. Every process and file it made is removed at the end, also after a
+failure.
 
 Exit code 0 when every check passes, 1 on a failed check, 77 (skipped) when a tool is missing.
 """
@@ -29,7 +32,7 @@ import time
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import")
 SCREEN = (1024, 768)
-TIME_LIMIT_S = 150
+TIME_LIMIT_S = 220
 TYPING_DELAY_MS = 100  # a normal typing pace
 
 # The window's design, in its client area at 96 dpi: the check box and the summary's colour.
@@ -37,6 +40,13 @@ CHECK_BOX = (292, 85, 170, 17)  # left, top, width, height
 SUMMARY = (9, 84, 277, 18)
 SKY_BLUE = (166, 202, 240)
 WIDENING = 150
+OUTER_SIZE = (475, 402)  # what the centring rule counts, whatever frame the window gets
+ENTRY = (203, 58, 256, 21)
+LINK = (166, 344, 118, 13)  # its right edge stays at x 284
+PROMPT_RIGHT, PROMPT_TOP, PROMPT_HEIGHT = 201, 60, 13
+# Points inside each control's rectangle but right of its caption: (x, y) in the client area.
+BEYOND_CAPTIONS = {"opGB": (8 + 260 + 66, 2 + 25 + 8), "opTB": (8 + 359 + 70, 2 + 25 + 8)}
+DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
 
 
 class Failed(Exception):
@@ -90,8 +100,8 @@ class Desktop:
         self.processes.append(process)
         return process
 
-    def start(self, command, folder):
-        return self._start(command, self.env, cwd=folder)
+    def start(self, command, folder, **env):
+        return self._start(command, dict(self.env, **env), cwd=folder)
 
     def stop(self):
         for process in reversed(self.processes):
@@ -167,6 +177,28 @@ class Picture:
         i = 3 * (y * self.width + x)
         return tuple(self.pixels[i:i + 3])
 
+    def area(self, left, top, width, height):
+        return [self.at(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+
+
+def contrast(a, b):
+    """WCAG 2's contrast ratio of two colours, 1 to 21."""
+    def luminance(colour):
+        def linear(c):
+            c /= 255
+            return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+        r, g, b = (linear(c) for c in colour)
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def text_contrast(pixels):
+    """The background (the most common colour) and the contrast of the text drawn on it (the
+    pixel furthest from it)."""
+    background = max(set(pixels), key=pixels.count)
+    return background, max(contrast(p, background) for p in pixels)
+
 
 def wait_for(condition, what, timeout=20):
     deadline = time.monotonic() + timeout
@@ -184,7 +216,7 @@ def check(condition, message):
         raise Failed(message)
 
 
-def wait_for_active(desktop, pid, title, exclude=()):
+def wait_for_active(desktop, pid, title, exclude=(), timeout=20):
     """The program's window titled `title` (any title: None) once it is active, as a user would
     wait for it."""
     def active():
@@ -192,7 +224,7 @@ def wait_for_active(desktop, pid, title, exclude=()):
         return (window if window in desktop.shown_windows(pid) and window not in exclude
                 and title in (None, desktop.title(window)) else None)
     try:
-        return wait_for(active, 'the active window "%s"' % title)
+        return wait_for(active, 'the active window "%s"' % title, timeout=timeout)
     except Failed:
         window = desktop.active_window()
         raise Failed('the active window is titled "%s", not "%s"' % (desktop.title(window), title))
@@ -303,6 +335,93 @@ def check_opened_with_files(desktop, executable, work):
     check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
 
 
+def client_picture(desktop, main, exclude):
+    """The client area's pixels, less the rectangle `exclude` (where the caret blinks)."""
+    left, top, width, height = desktop.geometry(main)
+    picture = desktop.screenshot()
+    ex, ey, ew, eh = exclude
+    return [picture.at(left + x, top + y) for y in range(height) for x in range(width)
+            if not (ex <= x < ex + ew and ey <= y < ey + eh)]
+
+
+def prompt_left(desktop, main, face):
+    """Where the prompt's text starts, in the client area: its leftmost pixel not of `face`."""
+    left, top, _, _ = desktop.geometry(main)
+    picture = desktop.screenshot()
+    for x in range(PROMPT_RIGHT):
+        if any(picture.at(left + x, top + y) != face
+               for y in range(PROMPT_TOP, PROMPT_TOP + PROMPT_HEIGHT)):
+            return x
+    return PROMPT_RIGHT
+
+
+def check_clicks_beyond_captions(desktop, main):
+    """A click right of an option's caption, inside its rectangle, picks that unit: the prompt
+    (longer for Gigabytes and Terabytes) grows to the left."""
+    left, top, _, _ = desktop.geometry(main)
+    face = desktop.screenshot().at(left + 2, top + PROMPT_TOP + PROMPT_HEIGHT // 2)
+    bytes_left = prompt_left(desktop, main, face)
+    for name, (x, y) in BEYOND_CAPTIONS.items():
+        desktop.x("xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1",
+                  check=True)
+        try:
+            wait_for(lambda: prompt_left(desktop, main, face) < bytes_left, "", timeout=5)
+        except Failed:
+            raise Failed("a click right of %s's caption did not pick it" % name)
+    # Back to Bytes with the keyboard (Right from Terabytes wraps), so the report is in bytes.
+    desktop.key("Right")
+    wait_for(lambda: prompt_left(desktop, main, face) == bytes_left, "Bytes to be picked again",
+             timeout=5)
+
+
+def check_frame_centred(desktop, main):
+    x, y, _, _ = desktop.frame(main)
+    expected = (max(0, (SCREEN[0] - OUTER_SIZE[0]) // 2), max(0, (SCREEN[1] - OUTER_SIZE[1]) // 2))
+    check((x, y) == expected, "the main window's frame is at %s, not %s" % ((x, y), expected))
+
+
+def check_right_to_left(desktop, program, work, reference):
+    """Under an Arabic locale every control keeps its place and look: the client area is the
+    same, pixel for pixel, as under the C locale (the entry, with its blinking caret, aside)."""
+    process = desktop.start([program], work, LC_ALL="ar_SA.UTF-8", LANG="ar_SA.UTF-8")
+    main = wait_for_active(desktop, process.pid, "Tarvenix")
+    check_frame_centred(desktop, main)
+    try:
+        wait_for(lambda: client_picture(desktop, main, ENTRY) == reference,
+                 "the same window under ar_SA.UTF-8", timeout=5)
+    except Failed:
+        raise Failed("the window under ar_SA.UTF-8 differs from the one under C.UTF-8")
+    desktop.key("Escape")
+    check(process.wait(timeout=20) == 0, "the program ended with code %s" % process.returncode)
+
+
+def check_dark_palette(desktop, program, work, folder):
+    """Under qt6ct's "darker" scheme, the summary's text and the link read at 4.5:1 or more."""
+    config = os.path.join(folder, "dark-config")
+    os.makedirs(os.path.join(config, "qt6ct"))
+    with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as f:
+        f.write("[Appearance]\ncolor_scheme_path=%s\ncustom_palette=true\nstyle=Fusion\n"
+                % DARK_SCHEME)
+    process = desktop.start([program], work, QT_QPA_PLATFORMTHEME="qt6ct",
+                            XDG_CONFIG_HOME=config)
+    main = wait_for_active(desktop, process.pid, "Tarvenix")
+    desktop.type("1024")
+    left, top, _, _ = desktop.geometry(main)
+    x, y, w, h = SUMMARY
+
+    def summary_written():
+        pixels = desktop.screenshot().area(left + x + 1, top + y + 1, w - 2, h - 2)
+        background, ratio = text_contrast(pixels)
+        return (background, ratio) if background == SKY_BLUE and ratio > 1 else None
+    background, ratio = wait_for(summary_written, "the summary under a dark palette")
+    check(ratio >= 4.5, "the summary's text is at %.2f:1 on sky blue" % ratio)
+    lx, ly, lw, lh = LINK
+    background, ratio = text_contrast(desktop.screenshot().area(left + 30, top + ly, lx + lw - 30, lh))
+    check(ratio >= 4.5, "the link is at %.2f:1 on %s" % (ratio, background))
+    desktop.key("Escape")
+    check(process.wait(timeout=20) == 0, "the program ended with code %s" % process.returncode)
+
+
 def run(program, folder):
     desktop = Desktop()
     try:
@@ -319,10 +438,12 @@ def run(program, folder):
         # Qt's own options must change nothing: no other title, no right-to-left layout, no
         # other style.
         program = desktop.start(
-            [program, "-reverse", "-qwindowtitle", "Otro", "-style", "fusion"], work)
+            [executable, "-reverse", "-qwindowtitle", "Otro", "-style", "fusion"], work)
         main = wait_for_active(desktop, program.pid, "Tarvenix")
         titles = sorted(desktop.title(w) for w in desktop.shown_windows(program.pid))
         check(titles == ["Tarvenix"], "the program shows the windows %s" % titles)
+        check_frame_centred(desktop, main)
+        reference = client_picture(desktop, main, ENTRY)
 
         desktop.key("alt+g")
         warning = wait_for_active(desktop, program.pid, "Aviso", exclude={main})
@@ -340,14 +461,20 @@ def run(program, folder):
         desktop.key("Return")
         wait_for_active(desktop, program.pid, "Tarvenix")
 
+        check_clicks_beyond_captions(desktop, main)
+        desktop.x("xdotool", "mousemove", "--sync", "0", "0", check=True)
+        # Back in the entry (Shift+Tab from it reaches the checked option; Tab from there
+        # returns).
+        desktop.key("Tab")
         desktop.type("1048575")
         check_box_is_opaque(desktop, main)
 
         # Saving under the name of a file that exists, typed at a normal pace: the name box's
         # completion list pops up while typing, and must not outlive the dialog.
         desktop.key("alt+g")
+        # Its first showing reads the icon theme and the MIME database: slow under the sanitizers.
         dialog = wait_for_active(desktop, program.pid, "Guardar resultado en fichero...",
-                                 exclude={main})
+                                 exclude={main}, timeout=90)
         check_dialog_place(desktop, dialog)
         desktop.type("informe.txt")
         wait_for(lambda: desktop.shown_windows(program.pid) - {main, dialog},
@@ -384,6 +511,8 @@ def run(program, folder):
         desktop.key("Escape")
         check(program.wait(timeout=20) == 0, "the program ended with code %s" % program.returncode)
 
+        check_right_to_left(desktop, executable, work, reference)
+        check_dark_palette(desktop, executable, work, folder)
         check_opened_with_files(desktop, executable, work)
     finally:
         desktop.stop()
@@ -394,6 +523,8 @@ def main():
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if not os.path.exists(DARK_SCHEME):
+        missing.append("qt6ct")
     if missing:
         print("skipped: not installed: " + ", ".join(missing))
         return 77
@@ -413,8 +544,8 @@ def main():
     finally:
         signal.alarm(0)
         shutil.rmtree(folder, ignore_errors=True)
-    print("PASS: titles, check box, dialog place, save over an existing file, Alt+G again, "
-          "opened with files")
+    print("PASS: titles, frame place, clicks beyond captions, check box, dialog place, save over an "
+          "existing file, Alt+G again, Arabic locale, dark palette, opened with files")
     return 0
 
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cfenv>
@@ -152,6 +154,8 @@ private slots:
     void remembersTypeOfLastConfirmedSave();
     void cancelWritesNothingAndRestoresFocus();
     void completionListClosesWithTheDialog();
+    void typedFolderOpensWithTheProposedName();
+    void columnsAsWideAsTheirTexts();
     void placedOnTheMonitor_data();
     void placedOnTheMonitor();
     void restoresFloatingPointEnvironment();
@@ -639,6 +643,88 @@ void ReportSaverTest::completionListClosesWithTheDialog()
 
 // The save dialog on the monitor nearest the window, centred across with a third of the free
 // height above it; the warning box centred on that monitor.
+// A folder's full path typed and confirmed: the folder opens, the name box holds the proposed name again with no completion list over the
+// file types, and the save goes on from there.
+void ReportSaverTest::typedFolderOpensWithTheProposedName()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("carpeta")));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("carpeta/dentro.txt")), "x"));
+    const QString inner = folder.filePath(QStringLiteral("carpeta"));
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.txtInfo->setPlainText(QStringLiteral("1\n"));
+
+    QString nameAfter;
+    QString folderAfter;
+    bool popupAfter = true;
+    testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+        // Once the dialog has read the folder, as a user would see it listed.
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->rowCount(model->index(folder.path())), 1);
+        typeName(dialog, inner);
+        // The completion list, if open, dismissed with Escape, then the name confirmed.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        confirm(dialog);
+        nameAfter = nameEdit(dialog)->text();
+        folderAfter = dialog->directory().absolutePath();
+        popupAfter = QApplication::activePopupWidget() != nullptr;
+        confirm(dialog);
+    });
+    w.save();
+
+    QVERIFY(driver.ran());
+    QCOMPARE(folderAfter, QDir(inner).absolutePath());
+    QCOMPARE(nameAfter, kProposedName);
+    QVERIFY(!popupAfter);
+    QCOMPARE(contentOf(QDir(inner).filePath(kProposedName + QStringLiteral(".txt"))), QByteArray("1\r\n"));
+}
+
+// In the detail view, no size, type or date is cut short.
+void ReportSaverTest::columnsAsWideAsTheirTexts()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("carpeta")));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("informe.txt")), QByteArray(449, 'x')));
+    Window w(folder.path());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.txtInfo->setPlainText(QStringLiteral("1\n"));
+
+    QStringList cut;
+    int rows = 0;
+    testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        dialog->setViewMode(QFileDialog::Detail);
+        QAbstractItemModel *model = view->model();
+        const QModelIndex root = view->rootIndex();
+        // Until the folder has been read and its types found.
+        QTRY_COMPARE(model->rowCount(root), 2);
+        QTRY_VERIFY(!model->index(0, 2, root).data().toString().isEmpty()
+                    && !model->index(1, 2, root).data().toString().isEmpty());
+        QCoreApplication::processEvents();
+        rows = model->rowCount(root);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 1; column < 4; ++column) {
+                const QString text = model->index(row, column, root).data().toString();
+                if (view->fontMetrics().horizontalAdvance(text) >= view->columnWidth(column))
+                    cut << QStringLiteral("%1 (%2 px in %3)")
+                               .arg(text)
+                               .arg(view->fontMetrics().horizontalAdvance(text))
+                               .arg(view->columnWidth(column));
+            }
+        }
+        cancel(dialog);
+    });
+    w.save();
+
+    QVERIFY(driver.ran());
+    QCOMPARE(rows, 2);
+    QCOMPARE(cut.join(u'|'), QString());
+}
+
 void ReportSaverTest::placedOnTheMonitor_data()
 {
     QTest::addColumn<QString>("report");
@@ -646,6 +732,8 @@ void ReportSaverTest::placedOnTheMonitor_data()
 
     QTest::newRow("save dialog") << "1\n" << 3;
     QTest::newRow("warning") << "" << 2;
+    // A long text, which the box wraps to a width it finds only as it is shown.
+    QTest::newRow("unsavable character warning") << QStringLiteral("1 \u2603 Bytes\n") << 2;
 }
 
 void ReportSaverTest::placedOnTheMonitor()

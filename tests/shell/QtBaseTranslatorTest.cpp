@@ -34,9 +34,13 @@ void QtBaseTranslatorTest::translatesOnFirstRequest_data()
     QTest::newRow("Spanish direction, not read") << "es_ES" << QByteArray("QGuiApplication")
                                                  << QByteArray("QT_LAYOUT_DIRECTION") << none
                                                  << false << false;
-    QTest::newRow("Arabic direction, read") << "ar_EG" << QByteArray("QGuiApplication")
-                                            << QByteArray("QT_LAYOUT_DIRECTION") << "RTL" << true
-                                            << false;
+    QTest::newRow("Arabic direction, not read") << "ar_EG" << QByteArray("QGuiApplication")
+                                                << QByteArray("QT_LAYOUT_DIRECTION") << none
+                                                << false << false;
+    QTest::newRow("Spanish folder type") << "es_ES" << QByteArray("QAbstractFileIconProvider")
+                                         << QByteArray("Folder") << "Carpeta" << true << false;
+    QTest::newRow("Spanish unknown type") << "es_ES" << QByteArray("QAbstractFileIconProvider")
+                                          << QByteArray("Unknown") << "Desconocido" << true << false;
     QTest::newRow("no catalogue") << "sw_KE" << QByteArray("QPlatformTheme") << QByteArray("OK")
                                   << none << true << true;
 }

@@ -82,11 +82,17 @@ private slots:
     void entryOutsideTheCodePageIsInvalid();
     void hugePasteIsKeptWholeAndRecomputedOnce();
     void failingSettingsSourceShowsTheInvalidMessage();
+    void pasteKeepsTheFirstLine_data();
+    void pasteKeepsTheFirstLine();
+    void upAndDownMoveTheEntrysCaret_data();
+    void upAndDownMoveTheEntrysCaret();
 
     void arrowKeys_data();
     void arrowKeys();
     void checkedOptionClickedOrSpacedRecomputesNothing();
     void optionReleasedElsewhereChecksNothing();
+    void clickAnywhereInTheRectangle_data();
+    void clickAnywhereInTheRectangle();
 
     void keyboard_data();
     void keyboard();
@@ -243,6 +249,97 @@ void TestWindowBehaviour::failingSettingsSourceShowsTheInvalidMessage()
     QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1 Bytes"));
 }
 
+void TestWindowBehaviour::pasteKeepsTheFirstLine_data()
+{
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caretAfter");
+
+    // clang-format off
+    //                                         typed   caret  clipboard              text      caret after
+    QTest::newRow("CR LF at the end")      << ""     << 0 << "12,5\r\n"           << "12,5"  << 4;
+    QTest::newRow("LF at the end")         << ""     << 0 << "12,5\n"             << "12,5"  << 4;
+    QTest::newRow("CR at the end")         << ""     << 0 << "12,5\r"             << "12,5"  << 4;
+    QTest::newRow("several lines")         << ""     << 0 << "7\r\n8\r\n9"        << "7"     << 1;
+    QTest::newRow("into the middle")       << "15"   << 1 << "2,\r\n3"           << "12,5"  << 3;
+    QTest::newRow("LF before CR")          << "9"    << 1 << "0\n1\r2"           << "90"    << 2;
+    QTest::newRow("a break first")         << "1"    << 1 << "\r\n2"             << "1"     << 1;
+    QTest::newRow("no break")              << "1"    << 1 << "0,5"               << "10,5"  << 4;
+    // clang-format on
+}
+
+void TestWindowBehaviour::pasteKeepsTheFirstLine()
+{
+    QFETCH(QString, typedFirst);
+    QFETCH(int, caret);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(int, caretAfter);
+
+    QLineEdit *entry = w->txtCatalogarTamano;
+    QTest::keyClicks(entry, typedFirst);
+    entry->setCursorPosition(caret);
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry->text(), text);
+    QCOMPARE(entry->cursorPosition(), caretAfter);
+
+    // The summary is the one that typing the kept text gives.
+    const QString summary = w->lInfoTamano->text();
+    entry->clear();
+    QTest::keyClicks(entry, text);
+    QCOMPARE(summary, w->lInfoTamano->text());
+}
+
+void TestWindowBehaviour::upAndDownMoveTheEntrysCaret_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("caretAfter");
+    QTest::addColumn<QString>("selected");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int up = Qt::Key_Up;
+    const int down = Qt::Key_Down;
+    // The entry holds "10 24"; Up does what Left does, Down what Right does.
+    // clang-format off
+    //                                      caret  key    modifiers  caret after  selected
+    QTest::newRow("Up")                 << 5 << up   << none  << 4 << "";
+    QTest::newRow("Down")               << 0 << down << none  << 1 << "";
+    QTest::newRow("Up at the start")    << 0 << up   << none  << 0 << "";
+    QTest::newRow("Down at the end")    << 5 << down << none  << 5 << "";
+    QTest::newRow("Shift+Up")           << 5 << up   << shift << 4 << "4";
+    QTest::newRow("Shift+Down")         << 1 << down << shift << 2 << "0";
+    QTest::newRow("Ctrl+Up")            << 5 << up   << ctrl  << 3 << "";
+    QTest::newRow("Ctrl+Down")          << 0 << down << ctrl  << 3 << "";
+    // clang-format on
+}
+
+void TestWindowBehaviour::upAndDownMoveTheEntrysCaret()
+{
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, caretAfter);
+    QFETCH(QString, selected);
+
+    QLineEdit *entry = w->txtCatalogarTamano;
+    QTest::keyClicks(entry, QStringLiteral("10 24"));
+    entry->setCursorPosition(caret);
+    const int before = w->recomputations;
+    QTest::keyClick(entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(entry->cursorPosition(), caretAfter);
+    QCOMPARE(entry->selectedText(), selected);
+    QCOMPARE(entry->text(), QStringLiteral("10 24"));
+    QCOMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(w->recomputations, before);
+}
+
 void TestWindowBehaviour::arrowKeys_data()
 {
     QTest::addColumn<int>("key");
@@ -299,6 +396,51 @@ void TestWindowBehaviour::optionReleasedElsewhereChecksNothing()
     QTest::keyClick(w->opTB, Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), w->opBytes);
     QCOMPARE(w->recomputations, 0); // it was checked already
+}
+
+void TestWindowBehaviour::clickAnywhereInTheRectangle_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("x"); // in the control, whose stored width is given in the comment
+    QTest::addColumn<bool>("hit");
+
+    // clang-format off
+    //                                              control             x      hit
+    QTest::newRow("opKB left end")              << "opKB"             << 0   << true;  // 64
+    QTest::newRow("opKB right end")             << "opKB"             << 63  << true;
+    QTest::newRow("opMB right of the caption")  << "opMB"             << 70  << true;  // 73
+    QTest::newRow("opGB right of the caption")  << "opGB"             << 65  << true;  // 73
+    QTest::newRow("opGB right end")             << "opGB"             << 72  << true;
+    QTest::newRow("opGB beyond its width")      << "opGB"             << 73  << false;
+    QTest::newRow("opTB right end")             << "opTB"             << 72  << true;  // 73
+    QTest::newRow("check box right end")        << "opInfoConversion" << 169 << true;  // 170
+    QTest::newRow("check box right of caption") << "opInfoConversion" << 160 << true;
+    QTest::newRow("check box beyond its width") << "opInfoConversion" << 170 << false;
+    // clang-format on
+}
+
+void TestWindowBehaviour::clickAnywhereInTheRectangle()
+{
+    QFETCH(QString, control);
+    QFETCH(int, x);
+    QFETCH(bool, hit);
+
+    auto *button = w->window->findChild<QAbstractButton *>(control);
+    QVERIFY(button);
+    const bool wasChecked = button->isChecked();
+    // Clicked where the window shows it: the widget under that point takes the click.
+    const QPoint inWindow = button->mapTo(w->window.get(), QPoint(x, button->height() / 2));
+    QWidget *target = w->window->childAt(inWindow);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w->window.get(), inWindow));
+    QCOMPARE(button->isChecked(), hit ? !wasChecked : wasChecked);
+    if (hit) {
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(w->recomputations, qobject_cast<QRadioButton *>(button) ? 1 : 0);
+    }
+    // The focus is never left on an unchecked option.
+    auto *focusedOption = qobject_cast<QRadioButton *>(QApplication::focusWidget());
+    QVERIFY(!focusedOption || focusedOption->isChecked());
 }
 
 void TestWindowBehaviour::keyboard_data()

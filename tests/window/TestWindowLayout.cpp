@@ -4,12 +4,16 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/window/WindowUnderTest.h"
 #include "tarvenix/Config.h"
+#include "ui/TextContrast.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +79,8 @@ private slots:
     void firstShownState();
     void centredOnThePrimaryScreen();
     void colours();
+    void readableUnderEveryPalette_data();
+    void readableUnderEveryPalette();
     void fonts();
     void captionsFitTheirBoxes();
     void tooltipsOnlyOnTheButtons();
@@ -94,6 +100,8 @@ private slots:
     void tabRingFollowsTheCheckedOption();
     void tabRingWithScrollBarsShown();
     void entrySelectsAllOnlyWhenTabbedInto();
+
+    void leftToRightInARightToLeftLanguage();
 
 private:
     std::unique_ptr<WindowUnderTest> w;
@@ -269,6 +277,92 @@ void TestWindowLayout::colours()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!link->autoFillBackground());
     QVERIFY(!w->lInfoTipoExt->autoFillBackground());
+}
+
+void TestWindowLayout::readableUnderEveryPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("beforeTheWindow"); // else applied while the window is shown
+    QTest::addColumn<QColor>("summaryText");
+    QTest::addColumn<QColor>("link");
+
+    // A dark scheme as a desktop's Qt settings give it (qt6ct's "darker"): light text on near
+    // black, a link colour of only 4.2:1 there.
+    QPalette darker(QColor(0xff, 0xff, 0xff), QColor(0x42, 0x42, 0x45), QColor(0x97, 0x97, 0x97),
+                    QColor(0x30, 0x2f, 0x2e), QColor(0x4a, 0x49, 0x47), QColor(0xff, 0xff, 0xff),
+                    QColor(0xff, 0xff, 0xff), QColor(0x3d, 0x3d, 0x3d), QColor(0x22, 0x20, 0x20));
+    darker.setColor(QPalette::Link, QColor(0x09, 0x86, 0xd3));
+    // A dark scheme whose link colour is readable.
+    QPalette readableLink = darker;
+    readableLink.setColor(QPalette::Link, QColor(0x5c, 0xb8, 0xff));
+    QPalette light = QApplication::palette();
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, QColor(0, 0, 0));
+
+    // clang-format off
+    //                                    palette         before  summary text          link
+    QTest::newRow("dark")             << darker        << true  << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("dark, later")      << darker        << false << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("dark, good link")  << readableLink  << true  << QColor(Qt::black) << QColor(0x5c, 0xb8, 0xff);
+    QTest::newRow("light")            << light         << true  << QColor(Qt::black) << QColor(0, 0, 255);
+    QTest::newRow("light, later")     << light         << false << QColor(Qt::black) << QColor(0, 0, 255);
+    // clang-format on
+}
+
+// The text colour drawn: of the pixels inside `area`, the one furthest in contrast from the
+// background, which is the most common colour there.
+std::pair<QColor, QColor> drawnColours(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    QColor text = QColor(background);
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (tarvenix::TextContrast::ratio(QColor(it.key()), QColor(background))
+            > tarvenix::TextContrast::ratio(text, QColor(background)))
+            text = QColor(it.key());
+    return {QColor(background), text};
+}
+
+void TestWindowLayout::readableUnderEveryPalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, beforeTheWindow);
+    QFETCH(QColor, summaryText);
+    QFETCH(QColor, link);
+
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([original] { QApplication::setPalette(original); });
+    if (beforeTheWindow) {
+        w.reset();
+        QApplication::setPalette(palette);
+        w = std::make_unique<WindowUnderTest>();
+        QVERIFY(w->ready());
+    } else {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents(); // the change reaches the widgets as posted events
+    }
+    QTest::keyClicks(w->txtCatalogarTamano, QStringLiteral("1024"));
+    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1,00 KB"));
+
+    QCOMPARE(w->lInfoTamano->palette().color(QPalette::Window), QColor(166, 202, 240));
+    QCOMPARE(w->lInfoTamano->palette().color(QPalette::WindowText), summaryText);
+    QCOMPARE(w->LWEB->palette().color(QPalette::WindowText), link);
+
+    // Measured from what is drawn: inside the summary's frame, and the link on the window.
+    const QImage summary = w->lInfoTamano->grab().toImage();
+    const auto [summaryBack, summaryFore] = drawnColours(summary, summary.rect().adjusted(1, 1, -1, -1));
+    QCOMPARE(summaryBack, QColor(166, 202, 240));
+    QVERIFY2(tarvenix::TextContrast::ratio(summaryFore, summaryBack) >= 4.5, qPrintable(summaryFore.name()));
+    const QImage linkImage = w->clientArea()->grab(w->LWEB->geometry()).toImage();
+    const auto [linkBack, linkFore] = drawnColours(linkImage, linkImage.rect());
+    QCOMPARE(linkBack, palette.color(QPalette::Window));
+    QVERIFY2(tarvenix::TextContrast::ratio(linkFore, linkBack) >= 4.5, qPrintable(linkFore.name()));
 }
 
 void TestWindowLayout::fonts()
@@ -585,3 +679,24 @@ void TestWindowLayout::entrySelectsAllOnlyWhenTabbedInto()
 
 QTEST_MAIN(TestWindowLayout)
 #include "TestWindowLayout.moc"
+
+void TestWindowLayout::leftToRightInARightToLeftLanguage()
+{
+    w.reset();
+    const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    w = std::make_unique<WindowUnderTest>();
+    QVERIFY(w->ready());
+    // Also after a change of language while the window is shown.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+
+    for (const QWidget *control : w->window->findChildren<QWidget *>())
+        QVERIFY2(control->layoutDirection() == Qt::LeftToRight, qPrintable(control->objectName()));
+
+    // A click at the Terabytes option's left end picks Terabytes.
+    QTest::mouseClick(w->opTB, Qt::LeftButton, {}, QPoint(2, 8));
+    QVERIFY(w->opTB->isChecked());
+    QCOMPARE(w->lInfoTipoExt->text(), QStringLiteral("Introduzca los Terabytes para calcular"));
+}

@@ -1,0 +1,47 @@
+#include "ui/TextContrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvenix::TextContrast {
+
+namespace {
+
+double linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+} // namespace
+
+double ratio(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor firstReadable(const QColor &background, std::initializer_list<QColor> candidates)
+{
+    QColor best = *candidates.begin();
+    double bestRatio = 0;
+    for (const QColor &candidate : candidates) {
+        const double r = ratio(candidate, background);
+        if (r >= kReadable)
+            return candidate;
+        if (r > bestRatio) {
+            best = candidate;
+            bestRatio = r;
+        }
+    }
+    return best;
+}
+
+} // namespace tarvenix::TextContrast
