@@ -1,7 +1,7 @@
 #include "ui/DropSizeController.h"
 
 #include "conversion/FormatFloat.h"
-#include "report/Windows1252.h"
+#include "codepage/Windows1252.h"
 #include "ui/SummaryField.h"
 
 #include <QAbstractButton>
