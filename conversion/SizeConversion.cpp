@@ -61,6 +61,24 @@ std::string numberText(double value, int decimals, std::string_view suffix, Regi
     return text;
 }
 
+// The size in each of the five units; the divisions by powers of two are exact.
+std::array<double, 5> sizesOf(double bytes)
+{
+    std::array<double, 5> sizes{};
+    sizes[0] = bytes;
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        sizes[i] = bytes / units[i].factor;
+    return sizes;
+}
+
+std::string summaryOf(const std::array<double, 5> &sizes, RegionalSettings settings)
+{
+    std::size_t unit = sizes.size() - 1;
+    while (unit > 0 && !(sizes[unit] >= 1.0))
+        --unit;
+    return numberText(sizes[unit], unit == 0 ? units[0].decimals : summaryDecimals, units[unit].summarySuffix, settings);
+}
+
 } // namespace
 
 ConversionOutcome invalidOutcome()
@@ -84,10 +102,7 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
     if (std::fabs(*value) > std::numeric_limits<double>::max() / factor)
         return invalidOutcome();
 
-    std::array<double, 5> sizes{};
-    sizes[0] = *value * factor;
-    for (std::size_t i = 1; i < sizes.size(); ++i)
-        sizes[i] = sizes[0] / units[i].factor;
+    const std::array<double, 5> sizes = sizesOf(*value * factor);
 
     ConversionOutcome outcome;
     outcome.valid = true;
@@ -102,12 +117,13 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
             outcome.report.emplace_back(line);
     }
 
-    std::size_t summaryUnit = sizes.size() - 1;
-    while (summaryUnit > 0 && !(sizes[summaryUnit] >= 1.0))
-        --summaryUnit;
-    outcome.summary = numberText(sizes[summaryUnit], summaryUnit == 0 ? units[0].decimals : summaryDecimals,
-                                 units[summaryUnit].summarySuffix, settings);
+    outcome.summary = summaryOf(sizes, settings);
     return outcome;
+}
+
+std::string sizeSummary(double bytes, RegionalSettings settings)
+{
+    return summaryOf(sizesOf(bytes), settings);
 }
 
 } // namespace tarvenix
