@@ -61,24 +61,6 @@ std::string numberText(double value, int decimals, std::string_view suffix, Regi
     return text;
 }
 
-// The size in each of the five units; the divisions by powers of two are exact.
-std::array<double, 5> sizesOf(double bytes)
-{
-    std::array<double, 5> sizes{};
-    sizes[0] = bytes;
-    for (std::size_t i = 1; i < sizes.size(); ++i)
-        sizes[i] = bytes / units[i].factor;
-    return sizes;
-}
-
-std::string summaryOf(const std::array<double, 5> &sizes, RegionalSettings settings)
-{
-    std::size_t unit = sizes.size() - 1;
-    while (unit > 0 && !(sizes[unit] >= 1.0))
-        --unit;
-    return numberText(sizes[unit], unit == 0 ? units[0].decimals : summaryDecimals, units[unit].summarySuffix, settings);
-}
-
 } // namespace
 
 ConversionOutcome invalidOutcome()
@@ -102,7 +84,10 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
     if (std::fabs(*value) > std::numeric_limits<double>::max() / factor)
         return invalidOutcome();
 
-    const std::array<double, 5> sizes = sizesOf(*value * factor);
+    std::array<double, 5> sizes{};
+    sizes[0] = *value * factor;
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        sizes[i] = sizes[0] / units[i].factor;
 
     ConversionOutcome outcome;
     outcome.valid = true;
@@ -117,13 +102,17 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
             outcome.report.emplace_back(line);
     }
 
-    outcome.summary = summaryOf(sizes, settings);
+    outcome.summary = sizeSummary(sizes[0], settings);
     return outcome;
 }
 
 std::string sizeSummary(double bytes, RegionalSettings settings)
 {
-    return summaryOf(sizesOf(bytes), settings);
+    std::size_t unit = units.size() - 1;
+    while (unit > 0 && !(bytes / units[unit].factor >= 1.0))
+        --unit;
+    return numberText(bytes / units[unit].factor, unit == 0 ? units[0].decimals : summaryDecimals,
+                      units[unit].summarySuffix, settings);
 }
 
 } // namespace tarvenix
