@@ -1,6 +1,6 @@
 #include "app/FailureBox.h"
 
-#include "report/Windows1252.h"
+#include "codepage/Windows1252.h"
 #include "ui/ModalReturn.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/RegionalSettingsReader.h"
 
-#include "report/Windows1252.h"
+#include "codepage/Windows1252.h"
 
 #include <QLocale>
 #include <QString>

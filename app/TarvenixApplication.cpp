@@ -85,7 +85,7 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 
 TarvenixApplication::~TarvenixApplication() = default;
 
-std::function<tarvenix::RegionalSettings()> TarvenixApplication::regionalSettingsSource() const
+tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const
 {
     return [this] { return regionalSettingsReader_.current(); };
 }

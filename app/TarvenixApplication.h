@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/RegionalSettingsReader.h"
+#include "ui/RegionalSettingsSource.h"
 
 #include <QApplication>
-
-#include <functional>
 
 namespace tarvenix {
 
@@ -44,7 +43,7 @@ public:
 
     // What the main window asks at the start of each recomputation. It only reads the held
     // settings: whatever it returns was read at start-up or at the last announced change.
-    std::function<tarvenix::RegionalSettings()> regionalSettingsSource() const;
+    tarvenix::RegionalSettingsSource regionalSettingsSource() const;
 
     bool notify(QObject *receiver, QEvent *event) override;
 

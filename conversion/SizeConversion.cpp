@@ -29,22 +29,22 @@ constexpr std::array<std::string_view, 9> explanation = {
 
 constexpr std::size_t numberLines = 6;
 
-// Bytes, Kilobytes, ... Terabytes: powers of two, so scaling by them is exact unless it
-// leaves the range of normal doubles.
-constexpr std::array<double, 5> unitFactors = {1.0, 1024.0, 1048576.0, 1073741824.0, 1099511627776.0};
-
-struct UnitLine {
+// One row per unit, Bytes to Terabytes: the factor to bytes and how its report line and the
+// summary write it. The factors are powers of two, so scaling by them is exact unless it leaves
+// the range of normal doubles.
+struct UnitRow {
+    double factor;
     int decimals;
     std::string_view reportSuffix;
     std::string_view summarySuffix;
 };
 
-constexpr std::array<UnitLine, 5> unitLines = {{
-    {0, " Bytes son:", " Bytes"},
-    {3, " Kilobytes (KB)", " KB"},
-    {6, " Megabytes (MB)", " MB"},
-    {9, " Gigabytes (GB)", " GB"},
-    {12, " Terabytes (TB)", " TB"},
+constexpr std::array<UnitRow, 5> units = {{
+    {1.0, 0, " Bytes son:", " Bytes"},
+    {1024.0, 3, " Kilobytes (KB)", " KB"},
+    {1048576.0, 6, " Megabytes (MB)", " MB"},
+    {1073741824.0, 9, " Gigabytes (GB)", " GB"},
+    {1099511627776.0, 12, " Terabytes (TB)", " TB"},
 }};
 
 constexpr int summaryDecimals = 2;
@@ -80,20 +80,20 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
         return invalidOutcome();
 
     // Checked before multiplying, so that no overflow is ever raised: the bound is exact.
-    const double factor = unitFactors[static_cast<std::size_t>(unit)];
+    const double factor = units[static_cast<std::size_t>(unit)].factor;
     if (std::fabs(*value) > std::numeric_limits<double>::max() / factor)
         return invalidOutcome();
 
     std::array<double, 5> sizes{};
     sizes[0] = *value * factor;
     for (std::size_t i = 1; i < sizes.size(); ++i)
-        sizes[i] = sizes[0] / unitFactors[i];
+        sizes[i] = sizes[0] / units[i].factor;
 
     ConversionOutcome outcome;
     outcome.valid = true;
     outcome.report.reserve(numberLines + (showExplanation ? explanation.size() : 0));
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        outcome.report.push_back(numberText(sizes[i], unitLines[i].decimals, unitLines[i].reportSuffix, settings));
+        outcome.report.push_back(numberText(sizes[i], units[i].decimals, units[i].reportSuffix, settings));
         if (i == 0)
             outcome.report.emplace_back();
     }
@@ -102,12 +102,17 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
             outcome.report.emplace_back(line);
     }
 
-    std::size_t summaryUnit = sizes.size() - 1;
-    while (summaryUnit > 0 && !(sizes[summaryUnit] >= 1.0))
-        --summaryUnit;
-    outcome.summary = numberText(sizes[summaryUnit], summaryUnit == 0 ? unitLines[0].decimals : summaryDecimals,
-                                 unitLines[summaryUnit].summarySuffix, settings);
+    outcome.summary = sizeSummary(sizes[0], settings);
     return outcome;
+}
+
+std::string sizeSummary(double bytes, RegionalSettings settings)
+{
+    std::size_t unit = units.size() - 1;
+    while (unit > 0 && !(bytes / units[unit].factor >= 1.0))
+        --unit;
+    return numberText(bytes / units[unit].factor, unit == 0 ? units[0].decimals : summaryDecimals,
+                      units[unit].summarySuffix, settings);
 }
 
 } // namespace tarvenix

@@ -52,6 +52,11 @@ std::span<const std::string_view, 9> explanationLines();
 // and the summary "1.024,00 KB"; "2e296" in Terabytes is invalid.
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings);
 
+// The summary of a finite size of `bytes` bytes, exactly as ConvertSize writes it for an entry
+// worth `bytes` bytes. Example (decimal ',', thousands '.'): sizeSummary(1048575.0, ...) gives
+// "1.024,00 KB", sizeSummary(1000.0, ...) gives "1.000 Bytes".
+std::string sizeSummary(double bytes, RegionalSettings settings);
+
 // The outcome for an entry that is no valid number: not valid, an empty report and the summary
 // "Introduzca un número válido" (Windows-1252, "ú" is 0xFA). ConvertSize returns exactly this
 // for every invalid entry; a caller that cannot even pass the entry on (it holds a character

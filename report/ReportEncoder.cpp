@@ -1,6 +1,6 @@
 #include "report/ReportEncoder.h"
 
-#include "report/Windows1252.h"
+#include "codepage/Windows1252.h"
 
 #include <QChar>
 

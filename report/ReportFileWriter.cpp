@@ -232,7 +232,6 @@ ReportFileWriter::Outcome ReportFileWriter::write(const std::string &path, std::
     if (!fd)
         return Outcome::CannotCreate;
     const Outcome outcome = writeOpened(path.c_str(), fd.get(), created, bytes);
-    // A save that failed leaves no file it made itself.
     if (outcome != Outcome::Written && created)
         ::unlink(path.c_str());
     return outcome;

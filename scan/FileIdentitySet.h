@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
@@ -30,12 +29,9 @@ private:
     struct Hash {
         std::size_t operator()(const FileIdentity &identity) const noexcept;
     };
-    struct Shard {
-        std::mutex mutex;
-        std::unordered_set<FileIdentity, Hash> identities;
-    };
-    // Independent locks, so that two threads seldom wait for each other.
-    std::array<Shard, 16> shards_;
+    // One lock is enough: the scan's two threads spend their time in system calls, not here.
+    std::mutex mutex_;
+    std::unordered_set<FileIdentity, Hash> identities_;
 };
 
 } // namespace tarvenix

@@ -1,7 +1,8 @@
 #include "ui/DropSizeController.h"
 
 #include "conversion/FormatFloat.h"
-#include "report/Windows1252.h"
+#include "conversion/StrToFloat.h"
+#include "codepage/Windows1252.h"
 #include "ui/SummaryField.h"
 
 #include <QAbstractButton>
@@ -209,11 +210,12 @@ void DropSizeController::showProgress()
         return;
     const ScanProgress progress = scanner_->progress();
     const RegionalSettings settings = currentSettings();
-    const ConversionOutcome size = ConvertSize(progress.bytes.digits(), Unit::Bytes, false, settings);
+    // The count may pass 2^64; its nearest double is what the entry would hold.
+    const std::string size = sizeSummary(*StrToFloat(progress.bytes.digits(), '.'), settings);
     SummaryField::show(controls_.summary, controls_.entry,
                        (progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
                                             : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
-                           .arg(counted(progress.files, settings), Windows1252::toUnicode(size.summary)));
+                           .arg(counted(progress.files, settings), Windows1252::toUnicode(size)));
 }
 
 RegionalSettings DropSizeController::currentSettings() const

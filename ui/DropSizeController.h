@@ -2,6 +2,7 @@
 
 #include "conversion/SizeConversion.h"
 #include "scan/SizeScanner.h"
+#include "ui/RegionalSettingsSource.h"
 
 #include <QObject>
 
@@ -56,7 +57,6 @@ public:
         QButtonGroup *units; // ids are the values of Unit
         QLabel *summary;
     };
-    using RegionalSettingsSource = std::function<RegionalSettings()>;
     // What runs on the scanning thread; by default `scanner.scan(paths)`. Tests put in one that
     // waits, to act while a scan runs; it must return soon once scanner.isCancelled().
     using ScanFunction = std::function<ScanResult(SizeScanner &scanner, const std::vector<std::string> &paths)>;

@@ -1,6 +1,6 @@
 #include "ui/UnidadMenuPrincipal.h"
 
-#include "report/Windows1252.h"
+#include "codepage/Windows1252.h"
 #include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClientScrollArea.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/SizeConversion.h"
+#include "ui/RegionalSettingsSource.h"
 #include "ui_UnidadMenuPrincipal.h"
 
 #include <QWidget>
@@ -82,7 +83,6 @@ class TformMenuPrincipal : public QWidget, private Ui::TformMenuPrincipal
     Q_OBJECT
 
 public:
-    using RegionalSettingsSource = std::function<RegionalSettings()>;
     // Shows a failure's message in the failure box; `origin` is the window it arose in.
     using FailureDisplay = std::function<void(const QString &message, QWidget *origin)>;
 

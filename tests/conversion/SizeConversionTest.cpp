@@ -1,5 +1,6 @@
 #include "conversion/SizeConversion.h"
 
+#include "conversion/StrToFloat.h"
 #include "tests/conversion/WorkedExamples.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,28 @@ TEST(ConvertSize, ExplanationAddsNineFixedLines)
     EXPECT_TRUE(outcome.valid);
     EXPECT_EQ(outcome.report, expected);
     EXPECT_EQ(outcome.summary, "1,00 KB");
+}
+
+// A scanned byte count, beyond 2^53 and 2^64 too, is summarised as the same digits typed in Bytes.
+TEST(SizeSummary, IsTheSummaryOfTheCountTypedInBytes)
+{
+    struct Row { std::string_view bytes; std::string_view summary; };
+    constexpr Row rows[] = {
+        //  bytes                                       summary
+        {"0",                                           "0 Bytes"},
+        {"1023",                                        "1.023 Bytes"},
+        {"1152",                                        "1,13 KB"},
+        {"1048575",                                     "1.024,00 KB"},
+        {"1099511627775",                               "1.024,00 GB"},
+        {"9007199254740993",                            "8.192,00 TB"},
+        {"18446744073709551616",                        "16.777.216,00 TB"},
+        {"18446744073709551617",                        "16.777.216,00 TB"},
+        {"340282366920938463463374607431768211455",     "3,09485009821345E26 TB"},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(sizeSummary(*StrToFloat(row.bytes, '.'), spanish), row.summary) << row.bytes;
+        EXPECT_EQ(ConvertSize(row.bytes, Unit::Bytes, false, spanish).summary, row.summary) << row.bytes;
+    }
 }
 
 // Other tests take the explanation from explanationLines(): it must be what the report holds.

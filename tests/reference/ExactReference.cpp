@@ -100,6 +100,26 @@ mpq_class exactValue(const EntryParts& parts)
                             - static_cast<long>(parts.fractionDigits.size()));
 }
 
+// An empty decimal separator setting reaches the conversion as NUL; numbers then use the point.
+char decimalPoint(char decimalSeparator)
+{
+    return decimalSeparator == '\0' ? '.' : decimalSeparator;
+}
+
+// Lines 7 to 15 of a report with the explanation, written out here once more so that the model
+// takes no text from the conversion it checks.
+const std::array<std::string, 9> explanation = {
+    "",
+    "",
+    "Donde:",
+    "1 bit puede tener el valor cero \xF3 uno",
+    "1 Byte = 8 Bit",
+    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
+    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
+    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
+    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
+};
+
 std::string grouped(const std::string& integer, char separator)
 {
     if (separator == '\0')
@@ -117,7 +137,7 @@ std::string grouped(const std::string& integer, char separator)
 
 std::optional<double> readNumber(std::string_view text, char decimalSeparator)
 {
-    const std::optional<EntryParts> parts = readEntryParts(text, effectiveDecimalSeparator(decimalSeparator));
+    const std::optional<EntryParts> parts = readEntryParts(text, decimalPoint(decimalSeparator));
     if (!parts)
         return std::nullopt;
     return nearestDouble(parts->negative, exactValue(*parts));
@@ -125,7 +145,7 @@ std::optional<double> readNumber(std::string_view text, char decimalSeparator)
 
 std::optional<double> readNumberWithStrtod(std::string_view text, char decimalSeparator)
 {
-    const std::optional<EntryParts> parts = readEntryParts(text, effectiveDecimalSeparator(decimalSeparator));
+    const std::optional<EntryParts> parts = readEntryParts(text, decimalPoint(decimalSeparator));
     if (!parts)
         return std::nullopt;
     const std::string rewritten = std::string(parts->negative ? "-" : "")
@@ -141,7 +161,7 @@ std::optional<double> readNumberWithStrtod(std::string_view text, char decimalSe
 
 std::string writeNumber(double value, int decimals, char decimalSeparator, char thousandsSeparator)
 {
-    decimalSeparator = effectiveDecimalSeparator(decimalSeparator);
+    decimalSeparator = decimalPoint(decimalSeparator);
     if (value == 0)
         return "0";
     const mpq_class magnitude = abs(mpq_class(value));
@@ -224,7 +244,7 @@ ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showEx
             outcome.report.emplace_back();
     }
     if (showExplanation)
-        outcome.report.insert(outcome.report.end(), explanationLines().begin(), explanationLines().end());
+        outcome.report.insert(outcome.report.end(), explanation.begin(), explanation.end());
 
     // The sizes shrink from bytes to terabytes: the last one that is at least 1 is the largest unit.
     const Line* summary = &lines[0];

@@ -2,8 +2,8 @@
 // checked byte for byte in a temporary folder. How the file is written, and how that fails, is
 // tested with the report library.
 
+#include "codepage/Windows1252.h"
 #include "report/ReportEncoder.h"
-#include "report/Windows1252.h"
 #include "tests/report/SavedFiles.h"
 #include "tests/support/ModalDriver.h"
 #include "ui/ReportSaver.h"

@@ -5,8 +5,8 @@
 #include "tests/window/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 
+#include "codepage/Windows1252.h"
 #include "conversion/SizeConversion.h"
-#include "report/Windows1252.h"
 
 #include <QCheckBox>
 #include <QClipboard>

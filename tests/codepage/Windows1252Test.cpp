@@ -1,4 +1,4 @@
-#include "report/Windows1252.h"
+#include "codepage/Windows1252.h"
 
 #include <gtest/gtest.h>
 
