@@ -13,6 +13,7 @@
 #include "ui/TextContrast.h"
 #include "ui/UnitOptionButton.h"
 #include "ui/WindowPlacement.h"
+#include "ui_UnidadMenuPrincipal.h"
 #include "tarvenix/Config.h"
 
 #include <QAccessible>
@@ -74,6 +75,7 @@ QFont windowFont()
 TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, FailureDisplay showFailure,
                                        QWidget *parent)
     : QWidget(parent),
+      ui(std::make_unique<Ui::TformMenuPrincipal>()),
       regionalSettings_(std::move(regionalSettings)),
       showFailure_(std::move(showFailure))
 {
@@ -84,7 +86,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // The layout is fixed: a right-to-left language would mirror the options and the check box
     // while the stored places keep every other control where it is.
     setLayoutDirection(Qt::LeftToRight);
-    setupUi(this);
+    ui->setupUi(this);
 
     // The scrolled client area fills the window; it sets no minimum size of its own, so the
     // window can be made as small as the user likes and scrolls instead. The stored definition
@@ -94,40 +96,40 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // font for nothing.
     auto *clientScrollArea = new ClientScrollArea(this);
     clientScrollArea->setObjectName(QStringLiteral("clientScrollArea"));
-    clientScrollArea->setWidget(clientArea);
+    clientScrollArea->setWidget(ui->clientArea);
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
     windowLayout->addWidget(clientScrollArea);
 
     // The link keeps its own font: a later change of the window's font does not reach it.
-    LWEB->setFont(windowFont());
-    LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
-    fitToText(LWEB);
-    fitToText(lInfoTipoExt);
+    ui->LWEB->setFont(windowFont());
+    ui->LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
+    fitToText(ui->LWEB);
+    fitToText(ui->lInfoTipoExt);
 
     applyReadableColours();
 
-    anchorLayout_ = new AnchorLayout(referenceClientSize, clientArea);
-    for (QWidget *control : clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    anchorLayout_ = new AnchorLayout(referenceClientSize, ui->clientArea);
+    for (QWidget *control : ui->clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
 
     // Hidden while the entry box is not focused; Qt already deselects when the focus moves
     // within the window, and this covers the window losing the activation.
-    QPalette entryPalette = txtCatalogarTamano->palette();
+    QPalette entryPalette = ui->txtCatalogarTamano->palette();
     entryPalette.setBrush(QPalette::Inactive, QPalette::Highlight, entryPalette.brush(QPalette::Inactive, QPalette::Base));
     entryPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText, entryPalette.brush(QPalette::Inactive, QPalette::Text));
-    txtCatalogarTamano->setPalette(entryPalette);
+    ui->txtCatalogarTamano->setPalette(entryPalette);
 
-    txtCatalogarTamano->setValidator(new SingleLineValidator(txtCatalogarTamano));
+    ui->txtCatalogarTamano->setValidator(new SingleLineValidator(ui->txtCatalogarTamano));
 
     // The access keys are handled in eventFilter(): Qt's own mnemonic would move the focus to the
     // button and click it later, by animation, and would not take Shift+Alt.
-    bGuardar->setShortcut(QKeySequence());
-    bCerrar->setShortcut(QKeySequence());
+    ui->bGuardar->setShortcut(QKeySequence());
+    ui->bCerrar->setShortcut(QKeySequence());
 
-    for (QWidget *control : std::initializer_list<QWidget *>{opBytes, opKB, opMB, opGB, opTB, txtCatalogarTamano,
-                                                            txtInfo, bGuardar, bCerrar, opInfoConversion})
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->opBytes, ui->opKB, ui->opMB, ui->opGB, ui->opTB, ui->txtCatalogarTamano,
+                                                            ui->txtInfo, ui->bGuardar, ui->bCerrar, ui->opInfoConversion})
         control->installEventFilter(this);
 
     // Bound only now, with every stored state applied, so that no handler runs while the window
@@ -138,17 +140,17 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
         connect(static_cast<UnitOptionButton *>(unitOption.option), &UnitOptionButton::becameChecked, this,
                 &TformMenuPrincipal::opBytesClick);
     }
-    connect(txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
-    connect(bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
-    connect(bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
-    connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
+    connect(ui->txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
+    connect(ui->bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
+    connect(ui->bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
+    connect(ui->LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
     // Files and folders dropped on the window put their exact size into the entry.
-    dropSize_ = new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
+    dropSize_ = new DropSizeController(this, {ui->txtCatalogarTamano, unitGroup_, ui->lInfoTamano}, regionalSettings_);
 
-    new LongEntryTuning(txtCatalogarTamano);
+    new LongEntryTuning(ui->txtCatalogarTamano);
 
-    txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
+    ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
 TformMenuPrincipal::~TformMenuPrincipal() = default;
@@ -159,8 +161,8 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
     try {
         const RegionalSettings settings = regionalSettings_();
         // A character without a Windows-1252 byte can never be part of a number.
-        if (const std::optional<std::string> entry = Windows1252::fromUnicode(txtCatalogarTamano->text()))
-            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), opInfoConversion->isChecked(), settings);
+        if (const std::optional<std::string> entry = Windows1252::fromUnicode(ui->txtCatalogarTamano->text()))
+            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), ui->opInfoConversion->isChecked(), settings);
         if (outcome.valid) {
             QString report;
             for (const std::string &line : outcome.report) {
@@ -173,28 +175,28 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
             // the user typed into a blank and hide the difference.
             QString held = report;
             held.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-            if (txtInfo->document()->toRawText() != held)
-                txtInfo->setPlainText(report);
-            SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
+            if (ui->txtInfo->document()->toRawText() != held)
+                ui->txtInfo->setPlainText(report);
+            SummaryField::show(ui->lInfoTamano, ui->txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
             return;
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
         outcome = invalidOutcome();
     }
-    SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
-    if (!txtInfo->document()->isEmpty())
-        txtInfo->clear();
+    SummaryField::show(ui->lInfoTamano, ui->txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
+    if (!ui->txtInfo->document()->isEmpty())
+        ui->txtInfo->clear();
 }
 
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
 {
     return {{
-        {opBytes, Unit::Bytes, u"Introduzca los Bytes para calcular"},
-        {opKB, Unit::Kilobytes, u"Introduzca los Kilobytes para calcular"},
-        {opMB, Unit::Megabytes, u"Introduzca los Megabytes para calcular"},
-        {opGB, Unit::Gigabytes, u"Introduzca los Gigabytes para calcular"},
-        {opTB, Unit::Terabytes, u"Introduzca los Terabytes para calcular"},
+        {ui->opBytes, Unit::Bytes, u"Introduzca los Bytes para calcular"},
+        {ui->opKB, Unit::Kilobytes, u"Introduzca los Kilobytes para calcular"},
+        {ui->opMB, Unit::Megabytes, u"Introduzca los Megabytes para calcular"},
+        {ui->opGB, Unit::Gigabytes, u"Introduzca los Gigabytes para calcular"},
+        {ui->opTB, Unit::Terabytes, u"Introduzca los Terabytes para calcular"},
     }};
 }
 
@@ -202,10 +204,10 @@ void TformMenuPrincipal::opBytesClick()
 {
     for (const UnitOption &unitOption : unitOptions()) {
         if (unitOption.option->isChecked()) {
-            lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
-            fitToText(lInfoTipoExt);
+            ui->lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
+            fitToText(ui->lInfoTipoExt);
             // The prompt is the entry's label, so the entry's accessible name changed with it.
-            QAccessibleEvent renamed(txtCatalogarTamano, QAccessible::NameChanged);
+            QAccessibleEvent renamed(ui->txtCatalogarTamano, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&renamed);
         }
     }
@@ -216,7 +218,7 @@ void TformMenuPrincipal::bGuardarClick()
 {
     // Shown from here: a failure thrown out of this slot would unwind through the button's
     // signal code, which Qt does not allow.
-    if (const std::optional<QString> failure = ReportSaver::save(this, [this] { return saveDialog(); }, txtInfo))
+    if (const std::optional<QString> failure = ReportSaver::save(this, [this] { return saveDialog(); }, ui->txtInfo))
         showFailure_(*failure, this);
 }
 
@@ -228,7 +230,7 @@ void TformMenuPrincipal::bCerrarClick()
 void TformMenuPrincipal::LWEBClick()
 {
     // Opening is handed to the desktop and not waited for; a failure has nowhere to go.
-    QDesktopServices::openUrl(QUrl(LWEB->text()));
+    QDesktopServices::openUrl(QUrl(ui->LWEB->text()));
 }
 
 void TformMenuPrincipal::measure(std::vector<std::string> paths)
@@ -253,33 +255,33 @@ bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
         if (modifiers != Qt::NoModifier)
             return false;
         // The report area keeps Escape for itself, and does nothing with it.
-        if (watched != txtInfo)
-            bCerrar->click();
+        if (watched != ui->txtInfo)
+            ui->bCerrar->click();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier || (watched != bGuardar && watched != bCerrar))
+        if (modifiers != Qt::NoModifier || (watched != ui->bGuardar && watched != ui->bCerrar))
             return false;
         static_cast<QPushButton *>(watched)->click();
         return true;
     case Qt::Key_G:
     case Qt::Key_C: {
         const bool accessKey = modifiers == Qt::AltModifier || modifiers == (Qt::AltModifier | Qt::ShiftModifier);
-        const bool takesText = watched == txtCatalogarTamano || watched == txtInfo;
+        const bool takesText = watched == ui->txtCatalogarTamano || watched == ui->txtInfo;
         const bool plainKey = (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && !takesText;
         if (!accessKey && !plainKey)
             return false;
-        (event->key() == Qt::Key_G ? bGuardar : bCerrar)->click();
+        (event->key() == Qt::Key_G ? ui->bGuardar : ui->bCerrar)->click();
         return true;
     }
     case Qt::Key_Up:
     case Qt::Key_Down: {
         // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
-        if (watched != txtCatalogarTamano || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+        if (watched != ui->txtCatalogarTamano || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
             return false;
         QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
                            event->modifiers());
-        QCoreApplication::sendEvent(txtCatalogarTamano, &sideways);
+        QCoreApplication::sendEvent(ui->txtCatalogarTamano, &sideways);
         return true;
     }
     default:
@@ -301,10 +303,10 @@ void TformMenuPrincipal::applyReadableColours()
     // black, and the link takes the palette's link colour, or else its window text colour:
     // whichever first keeps every text at a contrast of 4.5:1 or more. On a light palette both
     // keep the palette's window text and pure blue.
-    const QColor skyBlue = lInfoTamano->palette().color(QPalette::Window);
+    const QColor skyBlue = ui->lInfoTamano->palette().color(QPalette::Window);
     const QColor pureBlue(0, 0, 255);
-    QPalette summaryPalette = lInfoTamano->palette();
-    QPalette linkPalette = LWEB->palette();
+    QPalette summaryPalette = ui->lInfoTamano->palette();
+    QPalette linkPalette = ui->LWEB->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QPalette &own = palette();
         summaryPalette.setColor(group, QPalette::WindowText,
@@ -314,8 +316,8 @@ void TformMenuPrincipal::applyReadableColours()
                                                          {pureBlue, own.color(group, QPalette::Link),
                                                           own.color(group, QPalette::WindowText)}));
     }
-    lInfoTamano->setPalette(summaryPalette);
-    LWEB->setPalette(linkPalette);
+    ui->lInfoTamano->setPalette(summaryPalette);
+    ui->LWEB->setPalette(linkPalette);
 }
 
 void TformMenuPrincipal::setVisible(bool visible)

@@ -2,18 +2,24 @@
 
 #include "conversion/SizeConversion.h"
 #include "ui/RegionalSettingsSource.h"
-#include "ui_UnidadMenuPrincipal.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QButtonGroup;
 class QFileDialog;
 class QKeyEvent;
+class QLabel;
+class QRadioButton;
+
+namespace Ui {
+class TformMenuPrincipal;
+}
 
 namespace tarvenix {
 
@@ -78,7 +84,7 @@ class DropSizeController;
 // The regional separators are not read here: the window asks `regionalSettings` for the
 // current ones at the start of every recomputation, so a settings change reaches the next
 // recomputation and never one in progress.
-class TformMenuPrincipal : public QWidget, private Ui::TformMenuPrincipal
+class TformMenuPrincipal : public QWidget
 {
     Q_OBJECT
 
@@ -121,6 +127,7 @@ private:
     void fitToText(QLabel *label);
     QFileDialog *saveDialog();
 
+    std::unique_ptr<Ui::TformMenuPrincipal> ui;
     RegionalSettingsSource regionalSettings_;
     FailureDisplay showFailure_;
     AnchorLayout *anchorLayout_ = nullptr;
