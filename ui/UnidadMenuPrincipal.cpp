@@ -9,7 +9,6 @@
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
 #include "ui/SingleLineValidator.h"
-#include "ui/SummaryField.h"
 #include "ui/TextContrast.h"
 #include "ui/UnitOptionButton.h"
 #include "ui/WindowPlacement.h"
@@ -25,6 +24,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -145,8 +145,18 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     connect(ui->bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
     connect(ui->LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
-    // Files and folders dropped on the window put their exact size into the entry.
-    dropSize_ = new DropSizeController(this, {ui->txtCatalogarTamano, unitGroup_, ui->lInfoTamano}, regionalSettings_);
+    // Files and folders dropped anywhere on the window put their exact size into the entry; the
+    // two editors would take a dropped list of files as text, so their drops go to the window.
+    ui->txtCatalogarTamano->setAcceptDrops(false);
+    ui->txtInfo->setAcceptDrops(false);
+    ui->txtInfo->viewport()->setAcceptDrops(false);
+    dropSize_ = new DropSizeController(this, regionalSettings_);
+    connect(dropSize_, &DropSizeController::progressed, this, &TformMenuPrincipal::showScanProgress);
+    connect(dropSize_, &DropSizeController::measured, this, &TformMenuPrincipal::showMeasured);
+    connect(dropSize_, &DropSizeController::failed, this, [this] {
+        scanShown_ = false;
+        showSummary(summaryBeforeScan_);
+    });
 
     new LongEntryTuning(ui->txtCatalogarTamano);
 
@@ -157,6 +167,10 @@ TformMenuPrincipal::~TformMenuPrincipal() = default;
 
 void TformMenuPrincipal::txtCatalogarTamanoChange()
 {
+    // A scan's result would overwrite what the user just chose.
+    if (dropSize_)
+        dropSize_->cancel();
+    scanShown_ = false;
     ConversionOutcome outcome = invalidOutcome();
     try {
         const RegionalSettings settings = regionalSettings_();
@@ -177,14 +191,14 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
             held.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
             if (ui->txtInfo->document()->toRawText() != held)
                 ui->txtInfo->setPlainText(report);
-            SummaryField::show(ui->lInfoTamano, ui->txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
+            showSummary(Windows1252::toUnicode(outcome.summary));
             return;
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
         outcome = invalidOutcome();
     }
-    SummaryField::show(ui->lInfoTamano, ui->txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
+    showSummary(Windows1252::toUnicode(outcome.summary));
     if (!ui->txtInfo->document()->isEmpty())
         ui->txtInfo->clear();
 }
@@ -212,6 +226,37 @@ void TformMenuPrincipal::opBytesClick()
         }
     }
     txtCatalogarTamanoChange();
+}
+
+void TformMenuPrincipal::showSummary(const QString &text)
+{
+    // Screen readers pass over the unfocused summary, so what it shows also describes the entry:
+    // they read that when the entry takes the focus and when the user asks where the focus is.
+    ui->lInfoTamano->setText(text);
+    ui->txtCatalogarTamano->setAccessibleDescription(text);
+}
+
+void TformMenuPrincipal::showScanProgress(const QString &progress)
+{
+    if (!scanShown_) {
+        summaryBeforeScan_ = ui->lInfoTamano->text();
+        scanShown_ = true;
+    }
+    showSummary(progress);
+}
+
+void TformMenuPrincipal::showMeasured(const QString &digits, const QString &unreadableNote)
+{
+    // Through the window's own handlers, as if the user picked Bytes and typed the number. The
+    // same text again would not count as a change, so the entry is emptied first silently.
+    ui->opBytes->setChecked(true);
+    if (ui->txtCatalogarTamano->text() == digits) {
+        const QSignalBlocker silence(ui->txtCatalogarTamano);
+        ui->txtCatalogarTamano->clear();
+    }
+    ui->txtCatalogarTamano->setText(digits);
+    if (!unreadableNote.isEmpty())
+        showSummary(ui->lInfoTamano->text() + unreadableNote);
 }
 
 void TformMenuPrincipal::bGuardarClick()

@@ -125,6 +125,9 @@ private:
     void centreOnPrimaryScreen();
     void applyReadableColours();
     void fitToText(QLabel *label);
+    void showSummary(const QString &text);
+    void showScanProgress(const QString &progress);
+    void showMeasured(const QString &digits, const QString &unreadableNote);
     QFileDialog *saveDialog();
 
     std::unique_ptr<Ui::TformMenuPrincipal> ui;
@@ -135,6 +138,8 @@ private:
     QFileDialog *dlGuardar = nullptr;
     DropSizeController *dropSize_ = nullptr;
     bool shownOnce_ = false;
+    bool scanShown_ = false;    // the summary shows a scan's progress
+    QString summaryBeforeScan_; // shown again should the scan fail
 };
 
 } // namespace tarvenix
