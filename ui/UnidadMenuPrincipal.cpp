@@ -10,7 +10,6 @@
 #include "ui/ReportSaver.h"
 #include "ui/SingleLineValidator.h"
 #include "ui/TextContrast.h"
-#include "ui/UnitOptionButton.h"
 #include "ui/WindowPlacement.h"
 #include "ui_UnidadMenuPrincipal.h"
 #include "tarvenix/Config.h"
@@ -135,11 +134,12 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // Bound only now, with every stored state applied, so that no handler runs while the window
     // is being made.
     unitGroup_ = new QButtonGroup(this);
-    for (const UnitOption &unitOption : unitOptions()) {
+    for (const UnitOption &unitOption : unitOptions())
         unitGroup_->addButton(unitOption.option, static_cast<int>(unitOption.unit));
-        connect(static_cast<UnitOptionButton *>(unitOption.option), &UnitOptionButton::becameChecked, this,
-                &TformMenuPrincipal::opBytesClick);
-    }
+    connect(unitGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            opBytesClick();
+    });
     connect(ui->txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
     connect(ui->bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
     connect(ui->bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
