@@ -37,10 +37,9 @@ namespace tarvenix {
 
 namespace {
 
-// The layout's reference: the client area the stored geometry was laid out for, and the outer
-// size (frame included) that the centring rule works with.
-constexpr QSize referenceClientSize(467, 368);
-constexpr QSize referenceOuterSize(475, 402);
+// The frame the centring rule adds to the stored client area: a caption bar and borders of the
+// thickness the window was first designed with, whatever frame the window manager draws.
+constexpr QMargins referenceFrame(4, 30, 4, 4);
 
 // The window font: "MS Sans Serif" at 11 px where it exists; elsewhere a narrow sans-serif face
 // of the same pixel height, since the regular-width faces (Arial's metrics) do not fit the
@@ -86,6 +85,10 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // while the stored places keep every other control where it is.
     setLayoutDirection(Qt::LeftToRight);
     ui->setupUi(this);
+    // The stored client area's size is the layout's reference and the window's first size.
+    const QSize referenceClientSize = ui->clientArea->size();
+    resize(referenceClientSize);
+    referenceOuterSize_ = referenceClientSize.grownBy(referenceFrame);
 
     // The scrolled client area fills the window; it sets no minimum size of its own, so the
     // window can be made as small as the user likes and scrolls instead. The stored definition
@@ -105,7 +108,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     ui->LWEB->setFont(windowFont());
     ui->LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
     fitToText(ui->LWEB);
-    fitToText(ui->lInfoTipoExt);
+    showPrompt();
 
     applyReadableColours();
 
@@ -214,17 +217,22 @@ std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() 
     }};
 }
 
-void TformMenuPrincipal::opBytesClick()
+void TformMenuPrincipal::showPrompt()
 {
     for (const UnitOption &unitOption : unitOptions()) {
         if (unitOption.option->isChecked()) {
             ui->lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
             fitToText(ui->lInfoTipoExt);
-            // The prompt is the entry's label, so the entry's accessible name changed with it.
-            QAccessibleEvent renamed(ui->txtCatalogarTamano, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&renamed);
         }
     }
+}
+
+void TformMenuPrincipal::opBytesClick()
+{
+    showPrompt();
+    // The prompt is the entry's label, so the entry's accessible name changed with it.
+    QAccessibleEvent renamed(ui->txtCatalogarTamano, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     txtCatalogarTamanoChange();
 }
 
@@ -381,7 +389,7 @@ void TformMenuPrincipal::centreOnPrimaryScreen()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize))
+    if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize_))
         move(*corner);
 }
 

@@ -125,6 +125,7 @@ private:
     void centreOnPrimaryScreen();
     void applyReadableColours();
     void fitToText(QLabel *label);
+    void showPrompt();
     void showSummary(const QString &text);
     void showScanProgress(const QString &progress);
     void showMeasured(const QString &digits, const QString &unreadableNote);
@@ -137,6 +138,7 @@ private:
     QButtonGroup *unitGroup_ = nullptr;
     QFileDialog *dlGuardar = nullptr;
     DropSizeController *dropSize_ = nullptr;
+    QSize referenceOuterSize_; // the outer size the centring rule counts
     bool shownOnce_ = false;
     bool scanShown_ = false;    // the summary shows a scan's progress
     QString summaryBeforeScan_; // shown again should the scan fail
