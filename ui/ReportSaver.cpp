@@ -3,6 +3,7 @@
 #include "report/ReportEncoder.h"
 #include "report/ReportFileWriter.h"
 #include "ui/ModalReturn.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -63,12 +64,10 @@ void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QSize size = box->testAttribute(Qt::WA_Resized) ? box->size() : box->sizeHint();
-    const QSize framed = size.grownBy(frame);
-    const QPoint corner(area.x() + std::max(0, (area.width() - framed.width()) / 2),
-                        area.y() + std::max(0, (area.height() - framed.height()) / aboveDivisor));
     // The geometry without the frame: what QWidget::move() means differs before and after the
     // window has been created and shown once.
-    box->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+    if (const std::optional<QPoint> corner = WindowPlacement::centred(area, size.grownBy(frame), aboveDivisor))
+        box->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), size));
 }
 
 // Runs a modal dialog placed on the monitor nearest `window`. When it closes, the pop-ups it
