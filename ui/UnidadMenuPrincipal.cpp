@@ -163,6 +163,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 
     new LongEntryTuning(ui->txtCatalogarTamano);
 
+    saver_ = std::make_unique<ReportSaver>(this, [this] { return saveDialog(); });
+
     ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
@@ -271,7 +273,7 @@ void TformMenuPrincipal::bGuardarClick()
 {
     // Shown from here: a failure thrown out of this slot would unwind through the button's
     // signal code, which Qt does not allow.
-    if (const std::optional<QString> failure = ReportSaver::save(this, [this] { return saveDialog(); }, ui->txtInfo))
+    if (const std::optional<QString> failure = saver_->save(ui->txtInfo))
         showFailure_(*failure, this);
 }
 

@@ -24,6 +24,7 @@ class TformMenuPrincipal;
 namespace tarvenix {
 
 class AnchorLayout;
+class ReportSaver;
 class DropSizeController;
 
 // The program's one window: the entry box, the five unit options, the report area, the
@@ -138,6 +139,7 @@ private:
     QButtonGroup *unitGroup_ = nullptr;
     QFileDialog *dlGuardar = nullptr;
     DropSizeController *dropSize_ = nullptr;
+    std::unique_ptr<ReportSaver> saver_;
     QSize referenceOuterSize_; // the outer size the centring rule counts
     bool shownOnce_ = false;
     bool scanShown_ = false;    // the summary shows a scan's progress
