@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QUrl>
@@ -125,14 +126,41 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 
     ui->txtCatalogarTamano->setValidator(new SingleLineValidator(ui->txtCatalogarTamano));
 
-    // The access keys are handled in eventFilter(): Qt's own mnemonic would move the focus to the
+    // Save and Close take their access keys with Shift or without, and the plain G and C too,
+    // which the two editors take as text first. Qt's own mnemonics would move the focus to the
     // button and click it later, by animation, and would not take Shift+Alt.
     ui->bGuardar->setShortcut(QKeySequence());
     ui->bCerrar->setShortcut(QKeySequence());
-
-    for (QWidget *control : std::initializer_list<QWidget *>{ui->opBytes, ui->opKB, ui->opMB, ui->opGB, ui->opTB, ui->txtCatalogarTamano,
-                                                            ui->txtInfo, ui->bGuardar, ui->bCerrar, ui->opInfoConversion})
-        control->installEventFilter(this);
+    for (const auto &[button, key] : {std::pair{ui->bGuardar, Qt::Key_G}, std::pair{ui->bCerrar, Qt::Key_C}}) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys({Qt::ALT | key, Qt::ALT | Qt::SHIFT | key, QKeyCombination(key), Qt::SHIFT | key});
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        // Enter clicks the focused button. Not through autoDefault, which outside a dialog would
+        // also make the focused button draw itself as the default one.
+        for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *press = new QShortcut(QKeySequence(enter), button);
+            press->setContext(Qt::WidgetShortcut);
+            connect(press, &QShortcut::activated, button, &QAbstractButton::click);
+        }
+    }
+    // Escape closes, except in the report area, which keeps it and does nothing with it.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (focusWidget() != ui->txtInfo)
+            ui->bCerrar->click();
+    });
+    // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
+    for (const auto &[from, to] : {std::pair{Qt::Key_Up, Qt::Key_Left}, std::pair{Qt::Key_Down, Qt::Key_Right}}) {
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+              Qt::ShiftModifier | Qt::ControlModifier}) {
+            auto *sideways = new QShortcut(QKeyCombination(modifiers, from), ui->txtCatalogarTamano);
+            sideways->setContext(Qt::WidgetShortcut);
+            connect(sideways, &QShortcut::activated, this, [this, to, modifiers] {
+                QKeyEvent key(QEvent::KeyPress, to, modifiers);
+                QCoreApplication::sendEvent(ui->txtCatalogarTamano, &key);
+            });
+        }
+    }
 
     // Bound only now, with every stored state applied, so that no handler runs while the window
     // is being made.
@@ -292,56 +320,6 @@ void TformMenuPrincipal::measure(std::vector<std::string> paths)
 {
     if (!paths.empty())
         dropSize_->start(std::move(paths));
-}
-
-bool TformMenuPrincipal::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress)
-        return handleKey(watched, static_cast<QKeyEvent *>(event));
-    return QWidget::eventFilter(watched, event);
-}
-
-bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (modifiers != Qt::NoModifier)
-            return false;
-        // The report area keeps Escape for itself, and does nothing with it.
-        if (watched != ui->txtInfo)
-            ui->bCerrar->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier || (watched != ui->bGuardar && watched != ui->bCerrar))
-            return false;
-        static_cast<QPushButton *>(watched)->click();
-        return true;
-    case Qt::Key_G:
-    case Qt::Key_C: {
-        const bool accessKey = modifiers == Qt::AltModifier || modifiers == (Qt::AltModifier | Qt::ShiftModifier);
-        const bool takesText = watched == ui->txtCatalogarTamano || watched == ui->txtInfo;
-        const bool plainKey = (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && !takesText;
-        if (!accessKey && !plainKey)
-            return false;
-        (event->key() == Qt::Key_G ? ui->bGuardar : ui->bCerrar)->click();
-        return true;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
-        if (watched != ui->txtCatalogarTamano || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
-                           event->modifiers());
-        QCoreApplication::sendEvent(ui->txtCatalogarTamano, &sideways);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 void TformMenuPrincipal::changeEvent(QEvent *event)

@@ -13,7 +13,6 @@
 
 class QButtonGroup;
 class QFileDialog;
-class QKeyEvent;
 class QLabel;
 class QRadioButton;
 
@@ -110,7 +109,6 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -122,7 +120,6 @@ private:
     };
 
     std::array<UnitOption, 5> unitOptions() const;
-    bool handleKey(QObject *watched, const QKeyEvent *event);
     void centreOnPrimaryScreen();
     void applyReadableColours();
     void fitToText(QLabel *label);
