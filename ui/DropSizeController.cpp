@@ -3,16 +3,10 @@
 #include "conversion/FormatFloat.h"
 #include "conversion/StrToFloat.h"
 #include "codepage/Windows1252.h"
-#include "ui/SummaryField.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QSignalBlocker>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
@@ -76,25 +70,16 @@ QString counted(std::uint64_t count, RegionalSettings settings)
 
 } // namespace
 
-DropSizeController::DropSizeController(QWidget *window, Controls controls, RegionalSettingsSource regionalSettings)
+DropSizeController::DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings)
     : QObject(window),
       window_(window),
-      controls_(controls),
       regionalSettings_(std::move(regionalSettings)),
       scan_([](SizeScanner &scanner, const std::vector<std::string> &paths) { return scanner.scan(paths); })
 {
     setObjectName(QStringLiteral("dropSizeController"));
     window->setAcceptDrops(true);
+    // A filter rather than the window's own drag handlers: the window is any QWidget.
     window->installEventFilter(this);
-    for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (control->acceptDrops())
-            control->installEventFilter(this);
-    }
-    connect(controls_.entry, &QLineEdit::textChanged, this, &DropSizeController::cancel);
-    connect(controls_.units, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool checked) {
-        if (checked)
-            cancel();
-    });
 }
 
 DropSizeController::~DropSizeController()
@@ -132,12 +117,9 @@ bool DropSizeController::eventFilter(QObject *watched, QEvent *event)
 
 void DropSizeController::start(std::vector<std::string> paths)
 {
-    const bool wasScanning = isScanning();
     cancel();
     if (worker_.joinable())
         worker_.join();
-    if (!wasScanning)
-        summaryBefore_ = controls_.summary->text();
 
     scanner_ = std::make_shared<SizeScanner>();
     const unsigned generation = ++generation_;
@@ -179,29 +161,16 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
     progressTimer_ = nullptr;
 
     if (result.status != ScanStatus::Complete) {
-        SummaryField::show(controls_.summary, controls_.entry, summaryBefore_);
+        emit failed();
         return;
     }
-    // Through the window's own handlers: checking Bytes sets the prompt and recomputes, and so
-    // does a new entry text. The same text again would not count as a change, so the entry is
-    // emptied first without telling anyone.
-    if (QAbstractButton *bytes = controls_.units->button(static_cast<int>(Unit::Bytes)); bytes && !bytes->isChecked())
-        bytes->setChecked(true);
-    const QString digits = QString::fromStdString(result.bytes.digits());
-    if (controls_.entry->text() == digits) {
-        const QSignalBlocker silence(controls_.entry);
-        controls_.entry->clear();
-    }
-    controls_.entry->setText(digits);
-
+    QString note;
     if (result.unreadable != 0) {
-        const QString count = counted(result.unreadable, currentSettings());
-        SummaryField::show(controls_.summary, controls_.entry,
-                           controls_.summary->text()
-                               + (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
-                                                         : QStringLiteral(" (%1 elementos sin leer)"))
-                                     .arg(count));
+        note = (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
+                                       : QStringLiteral(" (%1 elementos sin leer)"))
+                   .arg(counted(result.unreadable, currentSettings()));
     }
+    emit measured(QString::fromStdString(result.bytes.digits()), note);
 }
 
 void DropSizeController::showProgress()
@@ -212,10 +181,9 @@ void DropSizeController::showProgress()
     const RegionalSettings settings = currentSettings();
     // The count may pass 2^64; its nearest double is what the entry would hold.
     const std::string size = sizeSummary(*StrToFloat(progress.bytes.digits(), '.'), settings);
-    SummaryField::show(controls_.summary, controls_.entry,
-                       (progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
-                                            : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
-                           .arg(counted(progress.files, settings), Windows1252::toUnicode(size)));
+    emit progressed((progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
+                                         : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
+                        .arg(counted(progress.files, settings), Windows1252::toUnicode(size)));
 }
 
 RegionalSettings DropSizeController::currentSettings() const

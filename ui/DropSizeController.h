@@ -12,56 +12,42 @@
 #include <thread>
 #include <vector>
 
-class QButtonGroup;
 class QDropEvent;
-class QLabel;
-class QLineEdit;
 class QTimer;
 class QWidget;
 
 namespace tarvenix {
 
-// Files and folders dropped on a window give their exact size, in bytes, in its entry box.
+// Files and folders dropped on a window are measured: their exact size in bytes.
 //
-// Dragging local files or folders (a "text/uri-list" of file URLs) over the window or any of its
-// controls is accepted as a copy, so the source never moves or deletes anything; anything else
-// (a web address, a remote file, plain text, or a list mixing them with local files) is refused
-// and shows the no-entry pointer, on the entry box and the report area too.
+// Dragging local files or folders (a "text/uri-list" of file URLs) over the window is accepted
+// as a copy, so the source never moves or deletes anything; anything else (a web address, a
+// remote file, plain text, or a list mixing them with local files) is refused and shows the
+// no-entry pointer. Controls that take drops themselves hand theirs to the window only when they
+// are made not to (setAcceptDrops(false)).
 //
-// A drop starts a SizeScanner on another thread. While it runs, `summary` shows what it has
-// counted so far, four times a second:
+// A drop starts a SizeScanner on another thread. While it runs, progressed() tells what it has
+// counted so far, four times a second, as the summary shows it:
 //   "Calculando… 12.345 ficheros, 3,20 GB"
 // (the file count with the regional thousands separator, the size as the window's own summary
-// writes it). A change of the entry's text, the choice of another unit, a new drop or closing the
-// window cancels the scan at once; nothing it counted is applied then.
+// writes it). cancel(), a new drop or closing the window cancels the scan at once; nothing it
+// counted is reported then. When the scan is done, measured() hands over the total in bytes,
+// digits only ("1048576"), and, when entries could not be read, the note for the summary
+// (" (3 elementos sin leer)", " (1 elemento sin leer)"; else empty); the total is that of what
+// was read. Should the scan run out of memory, failed() is emitted instead.
 //
-// When the scan is done: the unit option with the id Unit::Bytes in `units` is checked, the
-// entry receives the total in bytes, digits only ("1048576"), and the window recomputes through
-// its own handlers, exactly as when the user picks Bytes and types the number. When entries
-// could not be read, the summary then gets " (3 elementos sin leer)" ("1 elemento") appended;
-// the total is that of what was read. Should the scan run out of memory, the summary shows
-// again what it showed before the drop and nothing else changes.
-//
-// Example: dropping a 1000-byte file together with a 48-byte one, with the separators "," and
-// ".", leaves "1048" in the entry, Bytes checked and "1,02 KB" in the summary.
-//
-// Made by the window, as its child, once its controls exist: it turns on drops for the window
-// and watches the drag events of the window and of every control that takes drops itself.
+// Example: dropping a 1000-byte file together with a 48-byte one emits measured("1048", "").
 class DropSizeController : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Controls {
-        QLineEdit *entry;
-        QButtonGroup *units; // ids are the values of Unit
-        QLabel *summary;
-    };
     // What runs on the scanning thread; by default `scanner.scan(paths)`. Tests put in one that
     // waits, to act while a scan runs; it must return soon once scanner.isCancelled().
     using ScanFunction = std::function<ScanResult(SizeScanner &scanner, const std::vector<std::string> &paths)>;
 
-    DropSizeController(QWidget *window, Controls controls, RegionalSettingsSource regionalSettings);
+    // Takes the drops of `window`, whose child it becomes.
+    DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings);
     ~DropSizeController() override;
 
     void setScanFunction(ScanFunction scan);
@@ -71,18 +57,23 @@ public:
     // Paths as the system names them (bytes, not necessarily UTF-8; on Windows UTF-8), absolute
     // or relative to the working folder.
     void start(std::vector<std::string> paths);
+    // Stops the running scan, if any; it reports nothing.
+    void cancel();
+
+signals:
+    void progressed(const QString &summary);
+    void measured(const QString &digits, const QString &unreadableNote);
+    void failed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void cancel();
     void finish(unsigned generation, ScanResult result);
     void showProgress();
     RegionalSettings currentSettings() const;
 
     QWidget *window_;
-    Controls controls_;
     RegionalSettingsSource regionalSettings_;
     ScanFunction scan_;
 
@@ -90,7 +81,6 @@ private:
     std::jthread worker_;                  // the thread of the last scan, running or done
     unsigned generation_ = 0;              // tells the last scan's result from older ones
     QTimer *progressTimer_ = nullptr;      // exists only while a scan runs
-    QString summaryBefore_;
 };
 
 } // namespace tarvenix

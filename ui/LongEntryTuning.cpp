@@ -23,10 +23,6 @@ void LongEntryTuning::setGiveBack(void (*giveBack)())
 
 LongEntryTuning::LongEntryTuning(QLineEdit *entry) : QObject(entry), entry_(entry)
 {
-    QFont noShaping;
-    noShaping.setStyleStrategy(QFont::PreferNoShaping);
-    entry_->setFont(noShaping);
-
     entry_->installEventFilter(this);
     connect(entry_, &QLineEdit::textChanged, this, [this](const QString &text) {
         setSteadyCaret(entry_->hasFocus() && text.size() > kSteadyCaretLength);

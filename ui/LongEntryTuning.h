@@ -11,10 +11,8 @@ namespace tarvenix {
 // million characters costs a tenth of a second per repaint. Attached to an entry (and owned by
 // it), this
 //
-// - gives the entry a font that skips text shaping where the script does not need it
-//   (QFont::PreferNoShaping): Latin text and digits look the same, only kerning and ligatures
-//   are dropped, and scripts that need shaping still get it. Every other font attribute is
-//   still inherited from the entry's parent;
+// - (the entry's font skips text shaping where the script does not need it: the window's font,
+//   see windowFont() in UnidadMenuPrincipal.cpp, does that for every control;)
 // - makes the caret steady while the entry holds more than kSteadyCaretLength characters and
 //   has the keyboard focus: every blink repaints the entry, twice a second, which at a million
 //   characters keeps a quarter of a core busy. The blink rate is an application-wide setting

@@ -3,6 +3,7 @@
 #include "report/ReportEncoder.h"
 #include "report/ReportFileWriter.h"
 #include "ui/ModalReturn.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -33,13 +34,6 @@ namespace tarvenix {
 
 namespace {
 
-// Kept on the dialog itself, which lives as long as its window: the index of the file type
-// selected at the last confirmed save, and whether the one-time set-up has been done.
-const char *const kFilterIndexProperty = "reportSaverFilterIndex";
-const char *const kPreparedProperty = "reportSaverPrepared";
-// The folder the dialog shows, before it opens another.
-const char *const kShownFolderProperty = "reportSaverShownFolder";
-
 QStringList fileTypes()
 {
     return {QStringLiteral("Fichero de texto (*.txt)"),
@@ -63,12 +57,10 @@ void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QSize size = box->testAttribute(Qt::WA_Resized) ? box->size() : box->sizeHint();
-    const QSize framed = size.grownBy(frame);
-    const QPoint corner(area.x() + std::max(0, (area.width() - framed.width()) / 2),
-                        area.y() + std::max(0, (area.height() - framed.height()) / aboveDivisor));
     // The geometry without the frame: what QWidget::move() means differs before and after the
     // window has been created and shown once.
-    box->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+    if (const std::optional<QPoint> corner = WindowPlacement::centred(area, size.grownBy(frame), aboveDivisor))
+        box->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), size));
 }
 
 // Runs a modal dialog placed on the monitor nearest `window`. When it closes, the pop-ups it
@@ -153,15 +145,14 @@ const QString &proposedName()
 // A folder's path typed into the name box and confirmed opens that folder but stays in the box,
 // where it keeps the completion list open over the file types and the save button disabled. Once
 // the folder is open, the box holds the proposed name again.
-void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit)
+void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit, std::shared_ptr<QString> shownFolder)
 {
     auto *model = dialog->findChild<QFileSystemModel *>();
     if (model == nullptr)
         return;
     // The model's root is the folder shown, however the dialog got there.
-    QObject::connect(model, &QFileSystemModel::rootPathChanged, nameEdit, [dialog, nameEdit](const QString &folder) {
-        const QString before = dialog->property(kShownFolderProperty).toString();
-        dialog->setProperty(kShownFolderProperty, folder);
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, nameEdit, [nameEdit, shownFolder](const QString &folder) {
+        const QString before = std::exchange(*shownFolder, folder);
         const QString typed = nameEdit->text();
         if (typed.isEmpty() || before.isEmpty())
             return;
@@ -207,17 +198,26 @@ void fitColumnsToTheirTexts(QFileDialog *dialog)
     later();
 }
 
-void prepareDialog(QFileDialog *dialog)
+} // namespace
+
+ReportSaver::ReportSaver(QWidget *window, std::function<QFileDialog *()> dialog)
+    : window_(window), dialog_(std::move(dialog)), shownFolder_(std::make_shared<QString>())
+{
+}
+
+void ReportSaver::prepareDialog(QFileDialog *dialog)
 {
     // Qt's own dialog on every platform: the default suffix, the file types and the absent
     // overwrite question behave the same everywhere, and any path the system accepts comes back.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!dialog->property(kPreparedProperty).toBool()) {
+    if (!prepared_) {
+        // QFileDialog offers no public access to the name the user is typing, which these two
+        // need; its widget dialog names the box "fileNameEdit".
         if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
             keepExtensionOnAllFilesType(dialog, nameEdit);
-            proposeNameAfterTypedFolder(dialog, nameEdit);
+            proposeNameAfterTypedFolder(dialog, nameEdit, shownFolder_);
             fitColumnsToTheirTexts(dialog);
-            dialog->setProperty(kPreparedProperty, true);
+            prepared_ = true;
         }
     }
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -229,17 +229,14 @@ void prepareDialog(QFileDialog *dialog)
     const QStringList types = fileTypes();
     dialog->setNameFilters(types);
     // setNameFilters() selects the first type; put back the one of the last confirmed save.
-    dialog->selectNameFilter(types.value(dialog->property(kFilterIndexProperty).toInt(),
-                                         types.first()));
+    dialog->selectNameFilter(types.value(filterIndex_, types.first()));
     dialog->selectFile(proposedName());
-    dialog->setProperty(kShownFolderProperty, dialog->directory().absolutePath());
+    *shownFolder_ = dialog->directory().absolutePath();
 }
 
-} // namespace
-
-std::optional<QString> ReportSaver::save(QWidget *window, const std::function<QFileDialog *()> &dialogSource,
-                                        const QPlainTextEdit *report)
+std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
 {
+    QWidget *window = window_;
     // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
     const QString text = report->document()->toRawText();
     if (text.isEmpty()) {
@@ -252,7 +249,7 @@ std::optional<QString> ReportSaver::save(QWidget *window, const std::function<QF
         return std::nullopt;
     }
 
-    QFileDialog *dialog = dialogSource();
+    QFileDialog *dialog = dialog_();
     prepareDialog(dialog);
     // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
     // leave its floating-point settings or raised flags behind for the next conversion.
@@ -267,8 +264,7 @@ std::optional<QString> ReportSaver::save(QWidget *window, const std::function<QF
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
-    dialog->setProperty(kFilterIndexProperty,
-                        std::max<qsizetype>(0, fileTypes().indexOf(dialog->selectedNameFilter())));
+    filterIndex_ = static_cast<int>(std::max<qsizetype>(0, fileTypes().indexOf(dialog->selectedNameFilter())));
 
     const QString chosen = files.first();
     const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosen);

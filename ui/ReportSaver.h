@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFileDialog;
@@ -45,11 +46,23 @@ namespace tarvenix {
 //   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
 //     -> nothing; /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
 //   name "/tmp/no existe/datos.txt" confirmed -> "Cannot create file /tmp/no existe/datos.txt"
-namespace ReportSaver {
+class ReportSaver
+{
+public:
+    // `dialog` is asked for the save dialog on every save that needs it; it must hand the same
+    // dialog each time, which then outlives this saver or goes with `window`.
+    ReportSaver(QWidget *window, std::function<QFileDialog *()> dialog);
 
-std::optional<QString> save(QWidget *window, const std::function<QFileDialog *()> &dialog,
-                            const QPlainTextEdit *report);
+    std::optional<QString> save(const QPlainTextEdit *report);
 
-} // namespace ReportSaver
+private:
+    void prepareDialog(QFileDialog *dialog);
+
+    QWidget *window_;
+    std::function<QFileDialog *()> dialog_;
+    bool prepared_ = false;                   // the dialog's one-time set-up is done
+    int filterIndex_ = 0;                     // the file type of the last confirmed save
+    std::shared_ptr<QString> shownFolder_;    // the folder the dialog shows, before it opens another
+};
 
 } // namespace tarvenix

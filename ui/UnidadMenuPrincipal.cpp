@@ -9,10 +9,9 @@
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
 #include "ui/SingleLineValidator.h"
-#include "ui/SummaryField.h"
 #include "ui/TextContrast.h"
-#include "ui/UnitOptionButton.h"
 #include "ui/WindowPlacement.h"
+#include "ui_UnidadMenuPrincipal.h"
 #include "tarvenix/Config.h"
 
 #include <QAccessible>
@@ -24,6 +23,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,10 +38,9 @@ namespace tarvenix {
 
 namespace {
 
-// The layout's reference: the client area the stored geometry was laid out for, and the outer
-// size (frame included) that the centring rule works with.
-constexpr QSize referenceClientSize(467, 368);
-constexpr QSize referenceOuterSize(475, 402);
+// The frame the centring rule adds to the stored client area: a caption bar and borders of the
+// thickness the window was first designed with, whatever frame the window manager draws.
+constexpr QMargins referenceFrame(4, 30, 4, 4);
 
 // The window font: "MS Sans Serif" at 11 px where it exists; elsewhere a narrow sans-serif face
 // of the same pixel height, since the regular-width faces (Arial's metrics) do not fit the
@@ -74,6 +74,7 @@ QFont windowFont()
 TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, FailureDisplay showFailure,
                                        QWidget *parent)
     : QWidget(parent),
+      ui(std::make_unique<Ui::TformMenuPrincipal>()),
       regionalSettings_(std::move(regionalSettings)),
       showFailure_(std::move(showFailure))
 {
@@ -84,7 +85,11 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // The layout is fixed: a right-to-left language would mirror the options and the check box
     // while the stored places keep every other control where it is.
     setLayoutDirection(Qt::LeftToRight);
-    setupUi(this);
+    ui->setupUi(this);
+    // The stored client area's size is the layout's reference and the window's first size.
+    const QSize referenceClientSize = ui->clientArea->size();
+    resize(referenceClientSize);
+    referenceOuterSize_ = referenceClientSize.grownBy(referenceFrame);
 
     // The scrolled client area fills the window; it sets no minimum size of its own, so the
     // window can be made as small as the user likes and scrolls instead. The stored definition
@@ -94,73 +99,117 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // font for nothing.
     auto *clientScrollArea = new ClientScrollArea(this);
     clientScrollArea->setObjectName(QStringLiteral("clientScrollArea"));
-    clientScrollArea->setWidget(clientArea);
+    clientScrollArea->setWidget(ui->clientArea);
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
     windowLayout->addWidget(clientScrollArea);
 
     // The link keeps its own font: a later change of the window's font does not reach it.
-    LWEB->setFont(windowFont());
-    LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
-    fitToText(LWEB);
-    fitToText(lInfoTipoExt);
+    ui->LWEB->setFont(windowFont());
+    ui->LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
+    fitToText(ui->LWEB);
+    showPrompt();
 
     applyReadableColours();
 
-    anchorLayout_ = new AnchorLayout(referenceClientSize, clientArea);
-    for (QWidget *control : clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    anchorLayout_ = new AnchorLayout(referenceClientSize, ui->clientArea);
+    for (QWidget *control : ui->clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
 
     // Hidden while the entry box is not focused; Qt already deselects when the focus moves
     // within the window, and this covers the window losing the activation.
-    QPalette entryPalette = txtCatalogarTamano->palette();
+    QPalette entryPalette = ui->txtCatalogarTamano->palette();
     entryPalette.setBrush(QPalette::Inactive, QPalette::Highlight, entryPalette.brush(QPalette::Inactive, QPalette::Base));
     entryPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText, entryPalette.brush(QPalette::Inactive, QPalette::Text));
-    txtCatalogarTamano->setPalette(entryPalette);
+    ui->txtCatalogarTamano->setPalette(entryPalette);
 
-    txtCatalogarTamano->setValidator(new SingleLineValidator(txtCatalogarTamano));
+    ui->txtCatalogarTamano->setValidator(new SingleLineValidator(ui->txtCatalogarTamano));
 
-    // The access keys are handled in eventFilter(): Qt's own mnemonic would move the focus to the
+    // Save and Close take their access keys with Shift or without, and the plain G and C too,
+    // which the two editors take as text first. Qt's own mnemonics would move the focus to the
     // button and click it later, by animation, and would not take Shift+Alt.
-    bGuardar->setShortcut(QKeySequence());
-    bCerrar->setShortcut(QKeySequence());
-
-    for (QWidget *control : std::initializer_list<QWidget *>{opBytes, opKB, opMB, opGB, opTB, txtCatalogarTamano,
-                                                            txtInfo, bGuardar, bCerrar, opInfoConversion})
-        control->installEventFilter(this);
+    ui->bGuardar->setShortcut(QKeySequence());
+    ui->bCerrar->setShortcut(QKeySequence());
+    for (const auto &[button, key] : {std::pair{ui->bGuardar, Qt::Key_G}, std::pair{ui->bCerrar, Qt::Key_C}}) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys({Qt::ALT | key, Qt::ALT | Qt::SHIFT | key, QKeyCombination(key), Qt::SHIFT | key});
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        // Enter clicks the focused button. Not through autoDefault, which outside a dialog would
+        // also make the focused button draw itself as the default one.
+        for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *press = new QShortcut(QKeySequence(enter), button);
+            press->setContext(Qt::WidgetShortcut);
+            connect(press, &QShortcut::activated, button, &QAbstractButton::click);
+        }
+    }
+    // Escape closes, except in the report area, which keeps it and does nothing with it.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (focusWidget() != ui->txtInfo)
+            ui->bCerrar->click();
+    });
+    // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
+    for (const auto &[from, to] : {std::pair{Qt::Key_Up, Qt::Key_Left}, std::pair{Qt::Key_Down, Qt::Key_Right}}) {
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+              Qt::ShiftModifier | Qt::ControlModifier}) {
+            auto *sideways = new QShortcut(QKeyCombination(modifiers, from), ui->txtCatalogarTamano);
+            sideways->setContext(Qt::WidgetShortcut);
+            connect(sideways, &QShortcut::activated, this, [this, to, modifiers] {
+                QKeyEvent key(QEvent::KeyPress, to, modifiers);
+                QCoreApplication::sendEvent(ui->txtCatalogarTamano, &key);
+            });
+        }
+    }
 
     // Bound only now, with every stored state applied, so that no handler runs while the window
     // is being made.
     unitGroup_ = new QButtonGroup(this);
-    for (const UnitOption &unitOption : unitOptions()) {
+    for (const UnitOption &unitOption : unitOptions())
         unitGroup_->addButton(unitOption.option, static_cast<int>(unitOption.unit));
-        connect(static_cast<UnitOptionButton *>(unitOption.option), &UnitOptionButton::becameChecked, this,
-                &TformMenuPrincipal::opBytesClick);
-    }
-    connect(txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
-    connect(bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
-    connect(bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
-    connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
+    connect(unitGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            opBytesClick();
+    });
+    connect(ui->txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
+    connect(ui->bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
+    connect(ui->bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
+    connect(ui->LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
-    // Files and folders dropped on the window put their exact size into the entry.
-    dropSize_ = new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
+    // Files and folders dropped anywhere on the window put their exact size into the entry; the
+    // two editors would take a dropped list of files as text, so their drops go to the window.
+    ui->txtCatalogarTamano->setAcceptDrops(false);
+    ui->txtInfo->setAcceptDrops(false);
+    ui->txtInfo->viewport()->setAcceptDrops(false);
+    dropSize_ = new DropSizeController(this, regionalSettings_);
+    connect(dropSize_, &DropSizeController::progressed, this, &TformMenuPrincipal::showScanProgress);
+    connect(dropSize_, &DropSizeController::measured, this, &TformMenuPrincipal::showMeasured);
+    connect(dropSize_, &DropSizeController::failed, this, [this] {
+        scanShown_ = false;
+        showSummary(summaryBeforeScan_);
+    });
 
-    new LongEntryTuning(txtCatalogarTamano);
+    new LongEntryTuning(ui->txtCatalogarTamano);
 
-    txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
+    saver_ = std::make_unique<ReportSaver>(this, [this] { return saveDialog(); });
+
+    ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
 TformMenuPrincipal::~TformMenuPrincipal() = default;
 
 void TformMenuPrincipal::txtCatalogarTamanoChange()
 {
+    // A scan's result would overwrite what the user just chose.
+    if (dropSize_)
+        dropSize_->cancel();
+    scanShown_ = false;
     ConversionOutcome outcome = invalidOutcome();
     try {
         const RegionalSettings settings = regionalSettings_();
         // A character without a Windows-1252 byte can never be part of a number.
-        if (const std::optional<std::string> entry = Windows1252::fromUnicode(txtCatalogarTamano->text()))
-            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), opInfoConversion->isChecked(), settings);
+        if (const std::optional<std::string> entry = Windows1252::fromUnicode(ui->txtCatalogarTamano->text()))
+            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), ui->opInfoConversion->isChecked(), settings);
         if (outcome.valid) {
             QString report;
             for (const std::string &line : outcome.report) {
@@ -173,50 +222,86 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
             // the user typed into a blank and hide the difference.
             QString held = report;
             held.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-            if (txtInfo->document()->toRawText() != held)
-                txtInfo->setPlainText(report);
-            SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
+            if (ui->txtInfo->document()->toRawText() != held)
+                ui->txtInfo->setPlainText(report);
+            showSummary(Windows1252::toUnicode(outcome.summary));
             return;
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
         outcome = invalidOutcome();
     }
-    SummaryField::show(lInfoTamano, txtCatalogarTamano, Windows1252::toUnicode(outcome.summary));
-    if (!txtInfo->document()->isEmpty())
-        txtInfo->clear();
+    showSummary(Windows1252::toUnicode(outcome.summary));
+    if (!ui->txtInfo->document()->isEmpty())
+        ui->txtInfo->clear();
 }
 
 std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
 {
     return {{
-        {opBytes, Unit::Bytes, u"Introduzca los Bytes para calcular"},
-        {opKB, Unit::Kilobytes, u"Introduzca los Kilobytes para calcular"},
-        {opMB, Unit::Megabytes, u"Introduzca los Megabytes para calcular"},
-        {opGB, Unit::Gigabytes, u"Introduzca los Gigabytes para calcular"},
-        {opTB, Unit::Terabytes, u"Introduzca los Terabytes para calcular"},
+        {ui->opBytes, Unit::Bytes, u"Introduzca los Bytes para calcular"},
+        {ui->opKB, Unit::Kilobytes, u"Introduzca los Kilobytes para calcular"},
+        {ui->opMB, Unit::Megabytes, u"Introduzca los Megabytes para calcular"},
+        {ui->opGB, Unit::Gigabytes, u"Introduzca los Gigabytes para calcular"},
+        {ui->opTB, Unit::Terabytes, u"Introduzca los Terabytes para calcular"},
     }};
+}
+
+void TformMenuPrincipal::showPrompt()
+{
+    for (const UnitOption &unitOption : unitOptions()) {
+        if (unitOption.option->isChecked()) {
+            ui->lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
+            fitToText(ui->lInfoTipoExt);
+        }
+    }
 }
 
 void TformMenuPrincipal::opBytesClick()
 {
-    for (const UnitOption &unitOption : unitOptions()) {
-        if (unitOption.option->isChecked()) {
-            lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
-            fitToText(lInfoTipoExt);
-            // The prompt is the entry's label, so the entry's accessible name changed with it.
-            QAccessibleEvent renamed(txtCatalogarTamano, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&renamed);
-        }
-    }
+    showPrompt();
+    // The prompt is the entry's label, so the entry's accessible name changed with it.
+    QAccessibleEvent renamed(ui->txtCatalogarTamano, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     txtCatalogarTamanoChange();
+}
+
+void TformMenuPrincipal::showSummary(const QString &text)
+{
+    // Screen readers pass over the unfocused summary, so what it shows also describes the entry:
+    // they read that when the entry takes the focus and when the user asks where the focus is.
+    ui->lInfoTamano->setText(text);
+    ui->txtCatalogarTamano->setAccessibleDescription(text);
+}
+
+void TformMenuPrincipal::showScanProgress(const QString &progress)
+{
+    if (!scanShown_) {
+        summaryBeforeScan_ = ui->lInfoTamano->text();
+        scanShown_ = true;
+    }
+    showSummary(progress);
+}
+
+void TformMenuPrincipal::showMeasured(const QString &digits, const QString &unreadableNote)
+{
+    // Through the window's own handlers, as if the user picked Bytes and typed the number. The
+    // same text again would not count as a change, so the entry is emptied first silently.
+    ui->opBytes->setChecked(true);
+    if (ui->txtCatalogarTamano->text() == digits) {
+        const QSignalBlocker silence(ui->txtCatalogarTamano);
+        ui->txtCatalogarTamano->clear();
+    }
+    ui->txtCatalogarTamano->setText(digits);
+    if (!unreadableNote.isEmpty())
+        showSummary(ui->lInfoTamano->text() + unreadableNote);
 }
 
 void TformMenuPrincipal::bGuardarClick()
 {
     // Shown from here: a failure thrown out of this slot would unwind through the button's
     // signal code, which Qt does not allow.
-    if (const std::optional<QString> failure = ReportSaver::save(this, [this] { return saveDialog(); }, txtInfo))
+    if (const std::optional<QString> failure = saver_->save(ui->txtInfo))
         showFailure_(*failure, this);
 }
 
@@ -228,63 +313,13 @@ void TformMenuPrincipal::bCerrarClick()
 void TformMenuPrincipal::LWEBClick()
 {
     // Opening is handed to the desktop and not waited for; a failure has nowhere to go.
-    QDesktopServices::openUrl(QUrl(LWEB->text()));
+    QDesktopServices::openUrl(QUrl(ui->LWEB->text()));
 }
 
 void TformMenuPrincipal::measure(std::vector<std::string> paths)
 {
     if (!paths.empty())
         dropSize_->start(std::move(paths));
-}
-
-bool TformMenuPrincipal::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress)
-        return handleKey(watched, static_cast<QKeyEvent *>(event));
-    return QWidget::eventFilter(watched, event);
-}
-
-bool TformMenuPrincipal::handleKey(QObject *watched, const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (modifiers != Qt::NoModifier)
-            return false;
-        // The report area keeps Escape for itself, and does nothing with it.
-        if (watched != txtInfo)
-            bCerrar->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier || (watched != bGuardar && watched != bCerrar))
-            return false;
-        static_cast<QPushButton *>(watched)->click();
-        return true;
-    case Qt::Key_G:
-    case Qt::Key_C: {
-        const bool accessKey = modifiers == Qt::AltModifier || modifiers == (Qt::AltModifier | Qt::ShiftModifier);
-        const bool takesText = watched == txtCatalogarTamano || watched == txtInfo;
-        const bool plainKey = (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && !takesText;
-        if (!accessKey && !plainKey)
-            return false;
-        (event->key() == Qt::Key_G ? bGuardar : bCerrar)->click();
-        return true;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
-        if (watched != txtCatalogarTamano || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
-                           event->modifiers());
-        QCoreApplication::sendEvent(txtCatalogarTamano, &sideways);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 void TformMenuPrincipal::changeEvent(QEvent *event)
@@ -301,10 +336,10 @@ void TformMenuPrincipal::applyReadableColours()
     // black, and the link takes the palette's link colour, or else its window text colour:
     // whichever first keeps every text at a contrast of 4.5:1 or more. On a light palette both
     // keep the palette's window text and pure blue.
-    const QColor skyBlue = lInfoTamano->palette().color(QPalette::Window);
+    const QColor skyBlue = ui->lInfoTamano->palette().color(QPalette::Window);
     const QColor pureBlue(0, 0, 255);
-    QPalette summaryPalette = lInfoTamano->palette();
-    QPalette linkPalette = LWEB->palette();
+    QPalette summaryPalette = ui->lInfoTamano->palette();
+    QPalette linkPalette = ui->LWEB->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QPalette &own = palette();
         summaryPalette.setColor(group, QPalette::WindowText,
@@ -314,8 +349,8 @@ void TformMenuPrincipal::applyReadableColours()
                                                          {pureBlue, own.color(group, QPalette::Link),
                                                           own.color(group, QPalette::WindowText)}));
     }
-    lInfoTamano->setPalette(summaryPalette);
-    LWEB->setPalette(linkPalette);
+    ui->lInfoTamano->setPalette(summaryPalette);
+    ui->LWEB->setPalette(linkPalette);
 }
 
 void TformMenuPrincipal::setVisible(bool visible)
@@ -334,7 +369,7 @@ void TformMenuPrincipal::centreOnPrimaryScreen()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize))
+    if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize_))
         move(*corner);
 }
 

@@ -9,11 +9,7 @@ UnitOptionButton::UnitOptionButton(QWidget *parent)
     : QRadioButton(parent)
 {
     applyTabStop();
-    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        applyTabStop();
-        if (checked)
-            emit becameChecked();
-    });
+    connect(this, &QAbstractButton::toggled, this, &UnitOptionButton::applyTabStop);
 }
 
 bool UnitOptionButton::hitButton(const QPoint &pos) const

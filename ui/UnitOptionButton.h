@@ -16,22 +16,16 @@ namespace tarvenix {
 //   (Qt follows the geometry, stops at the ends, and checks only when leaving a checked option.)
 // - A click anywhere in the option's rectangle counts, not only on its circle and caption: the
 //   rectangle is the option's whole place in the window.
-// - becameChecked() is emitted once each time the option turns from unchecked to checked, after
-//   the previously checked option has been unchecked and this one has become the tab stop. A
-//   click or Space on the option that is already checked emits nothing, and so does unchecking.
 //
 // Example: with Bytes, Kilobytes, ... Terabytes created in that order and Bytes checked and
-// focused, Left focuses and checks Terabytes: Bytes loses the tab stop, Terabytes gains it and
-// emits becameChecked() once.
+// focused, Left focuses and checks Terabytes: Bytes loses the tab stop and Terabytes gains it,
+// before the options' QButtonGroup tells of the change.
 class UnitOptionButton : public QRadioButton
 {
     Q_OBJECT
 
 public:
     explicit UnitOptionButton(QWidget *parent = nullptr);
-
-signals:
-    void becameChecked();
 
 protected:
     bool hitButton(const QPoint &pos) const override;

@@ -6,7 +6,7 @@
 
 namespace tarvenix {
 
-std::optional<QPoint> WindowPlacement::centred(const QRect &area, const QSize &outer)
+std::optional<QPoint> WindowPlacement::centred(const QRect &area, const QSize &outer, int aboveDivisor)
 {
     // QRect::width() and height() overflow for rectangles that span most of the int range;
     // its edges never do.
@@ -20,10 +20,10 @@ std::optional<QPoint> WindowPlacement::centred(const QRect &area, const QSize &o
     const qint64 width = right - left + 1, height = bottom - top + 1;
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    const auto start = [](qint64 from, qint64 room, qint64 size) {
-        return static_cast<int>(from + std::max<qint64>(0, (room - size) / 2));
+    const auto start = [](qint64 from, qint64 room, qint64 size, qint64 divisor) {
+        return static_cast<int>(from + std::max<qint64>(0, (room - size) / divisor));
     };
-    return QPoint(start(left, width, outer.width()), start(top, height, outer.height()));
+    return QPoint(start(left, width, outer.width(), 2), start(top, height, outer.height(), aboveDivisor));
 }
 
 } // namespace tarvenix

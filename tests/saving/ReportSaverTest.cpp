@@ -120,12 +120,13 @@ public:
         window.activateWindow();
     }
 
-    std::optional<QString> save() { return ReportSaver::save(&window, [this] { return dlGuardar; }, txtInfo); }
+    std::optional<QString> save() { return saver.save(txtInfo); }
 
     QWidget window;
     QFileDialog *dlGuardar = nullptr;
     QPlainTextEdit *txtInfo = nullptr;
     QPushButton *bGuardar = nullptr;
+    ReportSaver saver{&window, [this] { return dlGuardar; }};
 };
 
 } // namespace

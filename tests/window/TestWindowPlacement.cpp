@@ -20,6 +20,7 @@ class TestWindowPlacement : public QObject
 private slots:
     void centredOnTheArea_data();
     void centredOnTheArea();
+    void aThirdOfTheFreeHeightAbove();
 };
 
 void TestWindowPlacement::centredOnTheArea_data()
@@ -48,6 +49,13 @@ void TestWindowPlacement::centredOnTheArea()
     QFETCH(QRect, area);
     QFETCH(std::optional<QPoint>, position);
     QCOMPARE(centred(area, QSize(475, 402)), position);
+}
+
+// The save dialog's rule: centred across, a third of the free height above.
+void TestWindowPlacement::aThirdOfTheFreeHeightAbove()
+{
+    QCOMPARE(centred(QRect(0, 0, 1024, 768), QSize(475, 402), 3), std::optional(QPoint(274, 122)));
+    QCOMPARE(centred(QRect(-1280, -100, 1280, 1024), QSize(475, 402), 3), std::optional(QPoint(-878, 107)));
 }
 
 QTEST_APPLESS_MAIN(TestWindowPlacement)
