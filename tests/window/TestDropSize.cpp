@@ -364,7 +364,8 @@ void TestDropSize::closingEndsTheScanAtOnce()
 // the paths as bytes; it shows the progress, then the total, as after a drop.
 void TestDropSize::measuredAtStartUp()
 {
-    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; });
+    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
+                                                  [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
     window->show();
     entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
     summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
