@@ -86,7 +86,7 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
     bool timedOut = false;
 
     const int exitCode = StartupFailureBox::guard([&] {
-        TformMenuPrincipal window(app->regionalSettingsSource());
+        TformMenuPrincipal window(app->regionalSettingsSource(), &FailureBox::show);
         const testing::WindowControls controls(&window);
         window.show();
 
