@@ -2,24 +2,20 @@
 
 namespace tarvenix {
 
-// The C library's heap, tuned for an entry that may hold millions of characters.
+// Hands back to the system the memory a very long entry took once it has become much shorter.
 //
-// Every edit of such an entry lays its whole text out again in buffers of tens of megabytes
-// (about 40 bytes per character) and frees them again. By default glibc serves big blocks with
-// fresh memory maps and gives freed memory at the heap's top back to the system, so each
-// keystroke pays again for faulting tens of megabytes of new, zeroed pages in. apply() serves
-// every block from the heap (no memory maps) and keeps up to 128 MiB of freed memory at the
-// heap's top for reuse.
+// Every edit of an entry of millions of characters lays its whole text out again in buffers of
+// tens of megabytes (about 40 bytes per character). Freed, much of that stays in the C library's
+// heap. apply() has the entry call giveBack() once it has become LongEntryTuning::kGiveBackLength
+// characters shorter than at its longest, which returns the heap's free memory, its middle
+// included, to the system: a 10^6-character paste cleared again leaves the process about 65 MB smaller
+// than without (bench_entry_length, "cleared MB"), with what the entry's undo history needs
+// (Ctrl+Z brings the paste back). Ordinary entries never reach it.
 //
-// The price is bounded: while the entry only grows or changes a little, the process keeps up to
-// 128 MiB at the heap's top that it no longer uses, reused by the next edit. Once the entry has
-// become much shorter (LongEntryTuning::kGiveBackLength characters below its longest), apply()
-// has it call giveBack(), which returns the heap's free memory, its middle included, to the
-// system: a 10^7-character paste cleared again leaves the process with what the entry's undo
-// history needs (Ctrl+Z brings the paste back) and no more. A big block can no longer grow in
-// place by remapping, so it is copied. Ordinary entries allocate far less and see no difference.
+// Tuning glibc's heap further (no memory maps, a trim threshold of 128 MiB) made no edit of a
+// 10^6-character entry measurably faster and kept 130 MB more after clearing it; it is not done.
 //
-// Call apply() first in main(), before the heap is used much. Both do nothing off glibc.
+// Call apply() first in main(). Both do nothing off glibc.
 namespace HeapTuning {
 
 void apply();

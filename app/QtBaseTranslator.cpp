@@ -4,22 +4,21 @@
 
 namespace tarvenix {
 
-QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent)
-    : QTranslator(parent),
-      locale_(locale)
+QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTranslator(parent)
 {
+    // A catalogue that is missing or unreadable leaves catalogue_ empty: Qt's English texts.
+    [[maybe_unused]] const bool found =
+        catalogue_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 QString QtBaseTranslator::translate(const char *context, const char *sourceText,
                                     const char *disambiguation, int n) const
 {
-    // Installing any translator makes Qt ask at once for this key, to learn the layout direction
-    // ("RTL" mirrors every window and turns the direction of every text drawn). The program's
-    // windows are laid out left to right in every language, so the answer is always "none" (left
-    // to right), given without reading the catalogue.
+    // The catalogues answer "RTL" for right-to-left languages, which would mirror every window
+    // and turn the direction of every text drawn.
     if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0 && qstrcmp(context, "QGuiApplication") == 0)
         return QString();
-    load();
     QString translation = catalogue_.translate(context, sourceText, disambiguation, n);
     // Qt 6 asks for the names of file types ("Folder", "Drive", "File", "Unknown") under a
     // context of its own; the catalogues keep them under the file dialog's, where Qt 5 asked.
@@ -30,23 +29,7 @@ QString QtBaseTranslator::translate(const char *context, const char *sourceText,
 
 bool QtBaseTranslator::isEmpty() const
 {
-    return isLoaded() && catalogue_.isEmpty();
-}
-
-bool QtBaseTranslator::isLoaded() const
-{
-    return loaded_.load(std::memory_order_acquire);
-}
-
-void QtBaseTranslator::load() const
-{
-    std::call_once(loadOnce_, [this] {
-        // A catalogue that is missing or unreadable leaves catalogue_ empty: Qt's English texts.
-        [[maybe_unused]] const bool found = catalogue_.load(
-            locale_, QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        loaded_.store(true, std::memory_order_release);
-    });
+    return catalogue_.isEmpty();
 }
 
 } // namespace tarvenix

@@ -3,29 +3,23 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <atomic>
-#include <mutex>
-
 namespace tarvenix {
 
 // Qt's own translations (the catalogue qtbase_<language>.qm in Qt's translations folder) for the
 // texts that Qt itself shows: the entry's and the report's context menus, the file dialog, the
 // "OK" of a failure box. The program's own texts need none.
 //
-// Installed with QCoreApplication::installTranslator() at start-up like any translator, it finds
-// and reads the catalogue only when Qt first asks for a translation, which happens when the user
-// first opens one of those menus or dialogs; until then starting costs nothing for it. The
-// catalogue is looked up for `locale` as QTranslator::load(locale, "qtbase", "_", folder) does
-// (es_ES, then es, ...).
+// The catalogue is looked up for `locale` as QTranslator::load(locale, "qtbase", "_", folder)
+// does (es_ES, then es, ...) when the translator is made. Reading it then costs nothing
+// measurable: the instructions to the first window stay within their run-to-run spread
+// (bench/startup.py --instructions). Where no catalogue exists the translator is empty and
+// Qt shows its English source texts.
 //
-// translate() returns the catalogue's text, or a null string where the catalogue has none or no
-// catalogue exists for the locale (Qt then shows its English source text). isEmpty() is false
-// until a lookup has found no catalogue, so installing the translator always takes.
+// translate() returns the catalogue's text, or a null string where the catalogue has none.
 // The names of file types that Qt 6 asks for under "QAbstractFileIconProvider" ("Folder" and the
 // like) are looked up under "QFileDialog" too, where the catalogues keep them.
 // The layout direction Qt asks for ("QT_LAYOUT_DIRECTION") is always answered with a null string,
 // left to right: the program's windows keep that direction in every language, Arabic included.
-// Safe to use from any thread: the first lookup is made once.
 //
 // Example: QtBaseTranslator(QLocale(QLocale::Spanish, QLocale::Spain))
 //              .translate("QPlatformTheme", "OK") == "Aceptar"
@@ -40,16 +34,8 @@ public:
                       const char *disambiguation = nullptr, int n = -1) const override;
     bool isEmpty() const override;
 
-    // Whether the catalogue has been looked up (found or not).
-    bool isLoaded() const;
-
 private:
-    void load() const;
-
-    const QLocale locale_;
-    mutable std::once_flag loadOnce_;
-    mutable QTranslator catalogue_;
-    mutable std::atomic<bool> loaded_ = false;
+    QTranslator catalogue_;
 };
 
 } // namespace tarvenix

@@ -15,7 +15,11 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// Written by the constructor before any handler is installed, read by the handlers.
+// A signal handler is given only the signal's number, so what it writes to must live at a fixed
+// place. Qt's own recipe for Unix signals keeps it in static members; here it stays in this file,
+// out of the header, with the same lifetime. A function-local static would add an initialisation
+// guard, which a handler must not run into. Written by the constructor before any handler is
+// installed, read by the handlers.
 int g_signalSockets[2] = {-1, -1};
 // What each of kSignals did before, put back when the watcher goes.
 struct sigaction g_previous[std::size(kSignals)] = {};

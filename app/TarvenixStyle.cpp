@@ -19,7 +19,8 @@ const QStyleOptionGroupBox *captionInEdge(const QStyleOptionComplex *option)
 
 // How far below the top of the rectangle it is given `style` draws a group box's frame. Some
 // styles (Fusion) leave room for a caption above the line; drawing the frame once on a
-// transparent image shows how much.
+// transparent image shows how much. No style reports it otherwise, so the answer is kept per
+// frame (TarvenixStyle::cachedFrameDrop) rather than drawn again on every paint.
 int frameDrop(const QStyle *style, const QStyleOptionFrame &frame, const QWidget *widget)
 {
     QImage image(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -45,6 +46,27 @@ int frameDrop(const QStyle *style, const QStyleOptionFrame &frame, const QWidget
 } // namespace
 
 TarvenixStyle::TarvenixStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
+
+int TarvenixStyle::cachedFrameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const
+{
+    const FrameKey key{frame.rect.width(),
+                       frame.rect.height(),
+                       frame.fontMetrics.height(),
+                       frame.fontMetrics.fontDpi(),
+                       frame.lineWidth,
+                       frame.midLineWidth,
+                       static_cast<int>(frame.features.toInt()),
+                       static_cast<int>(frame.state.toInt()),
+                       frame.palette.cacheKey()};
+    if (const auto found = frameDrops_.find(key); found != frameDrops_.end())
+        return found->second;
+    // A window has a few boxes in a few sizes; a resize drag or a palette change makes new ones.
+    if (frameDrops_.size() >= 64)
+        frameDrops_.clear();
+    const int drop = frameDrop(baseStyle(), frame, widget);
+    frameDrops_.emplace(key, drop);
+    return drop;
+}
 
 int TarvenixStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                              QStyleHintReturn *returnData) const
@@ -100,7 +122,7 @@ void TarvenixStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         frame.lineWidth = box->lineWidth;
         frame.midLineWidth = box->midLineWidth;
         frame.rect = subControlRect(CC_GroupBox, box, SC_GroupBoxFrame, widget);
-        frame.rect.setTop(frame.rect.top() - frameDrop(baseStyle(), frame, widget));
+        frame.rect.setTop(frame.rect.top() - cachedFrameDrop(frame, widget));
         painter->save();
         painter->setClipRegion(QRegion(box->rect).subtracted(caption), Qt::IntersectClip);
         baseStyle()->drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);

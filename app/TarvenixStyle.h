@@ -2,6 +2,11 @@
 
 #include <QProxyStyle>
 
+#include <map>
+#include <tuple>
+
+class QStyleOptionFrame;
+
 namespace tarvenix {
 
 // The program's one style: the style named `baseStyleKey` (the one Qt chose for the platform,
@@ -37,6 +42,15 @@ public:
                          SubControl subControl, const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget = nullptr) const override;
+
+private:
+    // Everything of a group box frame's option that the base style's drawing can depend on; the
+    // widget is always a box with a caption and no check box.
+    using FrameKey = std::tuple<int, int, int, qreal, int, int, int, int, qint64>;
+
+    int cachedFrameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const;
+
+    mutable std::map<FrameKey, int> frameDrops_;
 };
 
 } // namespace tarvenix

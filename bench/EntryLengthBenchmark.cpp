@@ -16,7 +16,7 @@
 // second of wall time while the event loop runs undisturbed for 2 s, in percent of one core;
 // "paints/s" counts the entry's repaints in that time (the caret's blinking).
 // "cleared MB" is the process's resident size once the entry has been cleared (Ctrl+A, Delete)
-// at the end: "kept" as the tuned heap keeps the freed memory, then "given" once it is handed
+// at the end: "kept" as the heap keeps the freed memory, then "given" once it is handed
 // back as the entry does after a large shrink (HeapTuning::giveBack), the same heap, the same
 // undo history.
 

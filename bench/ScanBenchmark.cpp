@@ -46,7 +46,6 @@ double cpuSeconds(const struct rusage &usage)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Processor time of this process so far, all its threads together.
 double ownCpuSeconds()
 {
     struct rusage usage {};
@@ -136,7 +135,6 @@ std::uint64_t filesystemTotal(const std::string &folder)
     return bytes;
 }
 
-// Wall and processor seconds of one run.
 struct Times {
     double wall = 0;
     double cpu = 0;

@@ -15,7 +15,8 @@ namespace tarvenix {
 //   see windowFont() in UnidadMenuPrincipal.cpp, does that for every control;)
 // - makes the caret steady while the entry holds more than kSteadyCaretLength characters and
 //   has the keyboard focus: every blink repaints the entry, twice a second, which at a million
-//   characters keeps a quarter of a core busy. The blink rate is an application-wide setting
+//   characters keeps half a core busy (bench_entry_length 1000000, "idle %": 49 blinking, 0.01
+//   steady). The blink rate is an application-wide setting
 //   (QStyleHints::cursorFlashTime), so it is set to 0 (no blinking) only while the long entry
 //   has the focus, when no other control of the program shows a caret, and set back to the
 //   user's rate when the entry loses the focus or becomes short again. A rate set by anyone

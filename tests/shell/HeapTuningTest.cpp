@@ -1,56 +1,55 @@
-// The heap settings for huge entries: on glibc a block bigger than any map threshold comes from
-// the heap, and once freed it stays there for the next edit instead of going back to the system,
-// until the memory is given back.
+// Giving the heap's free memory back: freed blocks below the heap's top stay resident until
+// giveBack() hands their pages to the system.
 
 #include "app/HeapTuning.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdlib> // defines __GLIBC__ on glibc
+#include <cstring>
+#include <vector>
 
 #ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <fstream>
 
-TEST(HeapTuning, BigBlocksComeFromTheHeapAndStayForReuse)
+#include <unistd.h>
+
+namespace {
+
+long long residentBytes()
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the tuning applies to glibc only";
-#elif defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's heap";
-#else
-    tarvenix::HeapTuning::apply();
-    constexpr std::size_t size = 64 * 1024 * 1024; // beyond glibc's largest map threshold
-    const struct mallinfo2 before = mallinfo2();
-
-    auto *block = static_cast<volatile char *>(std::malloc(size));
-    ASSERT_NE(block, nullptr);
-    block[size - 1] = 1;
-    EXPECT_EQ(mallinfo2().hblks, before.hblks); // no memory map of its own
-
-    std::free(const_cast<char *>(block));
-    EXPECT_GE(mallinfo2().arena, before.arena + size); // not given back
-#endif
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 }
+
+} // namespace
+#endif
 
 TEST(HeapTuning, GiveBackReturnsTheFreedMemory)
 {
 #if !defined(__GLIBC__)
-    GTEST_SKIP() << "the tuning applies to glibc only";
+    GTEST_SKIP() << "the give-back applies to glibc only";
 #elif defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's heap";
 #else
-    tarvenix::HeapTuning::apply();
-    tarvenix::HeapTuning::giveBack(); // what earlier tests left at the top
-    constexpr std::size_t size = 64 * 1024 * 1024;
-    const struct mallinfo2 before = mallinfo2();
-    auto *block = static_cast<volatile char *>(std::malloc(size));
-    ASSERT_NE(block, nullptr);
-    block[size - 1] = 1;
-    std::free(const_cast<char *>(block));
-    ASSERT_GE(mallinfo2().arena, before.arena + size);
+    constexpr std::size_t blockSize = 64 * 1024; // below glibc's memory map threshold
+    constexpr std::size_t total = 64 * 1024 * 1024;
+    std::vector<void *> blocks;
+    for (std::size_t i = 0; i < total / blockSize; ++i) {
+        blocks.push_back(std::malloc(blockSize));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), 1, blockSize);
+    }
+    void *above = std::malloc(64); // keeps the freed blocks off the heap's top
+    ASSERT_NE(above, nullptr);
+    for (void *block : blocks)
+        std::free(block);
+    const long long kept = residentBytes();
 
     tarvenix::HeapTuning::giveBack();
-    EXPECT_LT(mallinfo2().arena, before.arena + size); // the heap's top went back
+    EXPECT_LT(residentBytes(), kept - static_cast<long long>(total / 2));
+    std::free(above);
 #endif
 }
