@@ -16,7 +16,7 @@
 
 namespace {
 
-long long residentBytes()
+[[maybe_unused]] long long residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
     long long size = 0, resident = 0;
