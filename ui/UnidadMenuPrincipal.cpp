@@ -4,7 +4,9 @@
 #include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClientScrollArea.h"
+#ifdef TARVENIX_DROP_SIZES
 #include "ui/DropSizeController.h"
+#endif
 #include "ui/LinkLabel.h"
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
@@ -131,8 +133,10 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     connect(bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
     connect(LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
 
+#ifdef TARVENIX_DROP_SIZES
     // Files and folders dropped on the window put their exact size into the entry.
     new DropSizeController(this, {txtCatalogarTamano, unitGroup_, lInfoTamano}, regionalSettings_);
+#endif
 
     new LongEntryTuning(txtCatalogarTamano);
 

@@ -55,7 +55,8 @@ class AnchorLayout;
 // check box; the arrow keys on an option move round the group and check (UnitOptionButton).
 //
 // Local files and folders dropped anywhere on the window give their exact size in bytes, as if
-// typed with Bytes picked; anything else dropped is refused (DropSizeController).
+// typed with Bytes picked; anything else dropped is refused (DropSizeController). Where the
+// folder scan is not built (Windows), the window takes no drops.
 //
 // The entry has no length limit; LongEntryTuning keeps it responsive with millions of
 // characters (a font without shaping, a steady caret beyond 10,000 characters).
