@@ -33,13 +33,21 @@ bool QtBaseTranslator::isLoaded() const
     return loaded_.load(std::memory_order_acquire);
 }
 
+QString QtBaseTranslator::folder()
+{
+#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
+    return QStringLiteral(":/tarvenix/translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
 void QtBaseTranslator::load() const
 {
     std::call_once(loadOnce_, [this] {
         // A catalogue that is missing or unreadable leaves catalogue_ empty: Qt's English texts.
         [[maybe_unused]] const bool found = catalogue_.load(
-            locale_, QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            locale_, QStringLiteral("qtbase"), QStringLiteral("_"), folder());
         loaded_.store(true, std::memory_order_release);
     });
 }

@@ -39,6 +39,11 @@ public:
     // Whether the catalogue has been looked up (found or not).
     bool isLoaded() const;
 
+    // Where the catalogues are looked up: Qt's translations folder, or, in a build that
+    // carries them inside the program (the static Windows build, whose Qt has no translations
+    // folder beside it), the resource folder ":/tarvenix/translations".
+    static QString folder();
+
 private:
     void load() const;
 

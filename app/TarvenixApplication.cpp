@@ -18,10 +18,17 @@
 
 #include <exception>
 
+#ifdef Q_OS_WIN
+#include "app/WindowsRegionalSettings.h"
+#endif
+
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerResources()
 {
     Q_INIT_RESOURCE(tarvenix);
+#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
+    Q_INIT_RESOURCE(qt_translations);
+#endif
 }
 
 namespace tarvenix {
@@ -69,6 +76,16 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     // The labels that Qt itself puts on buttons and dialogs ("OK", the file dialog) in the
     // user's language, where Qt's translations are installed.
     installTranslator(new QtBaseTranslator(QLocale::system(), this));
+
+#ifdef Q_OS_WIN
+    // Windows announces a change of the user's settings to the program's windows, not to the
+    // application object.
+    static WindowsRegionalSettings::ChangeWatcher settingsWatcher([] {
+        if (auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance()))
+            app->regionalSettingsReader_.refresh();
+    });
+    installNativeEventFilter(&settingsWatcher);
+#endif
 
     // Installed once the loop runs, so that a session's end is taken by the loop.
     QTimer::singleShot(0, this, [this] { new SessionEndWatcher(this); });

@@ -17,7 +17,8 @@ namespace tarvenix {
 //   - draws every control in the program's style (TarvenixStyle): tooltip timing, centred
 //     message box buttons, group captions set into the frame;
 //   - holds the Regional number settings and reads them again whenever a locale change is
-//     announced to it (QEvent::LocaleChange), between two events;
+//     announced to it (QEvent::LocaleChange; on Windows also WM_SETTINGCHANGE and the shell's
+//     "TaskbarCreated" to any of its windows), between two events;
 //   - guards every event: a failure that escapes an event handler is shown in the failure
 //     box, and the loop carries on with the next event; nothing is rolled back;
 //   - ends the loop with exit code 0 when the desktop session ends (SessionEndWatcher).
