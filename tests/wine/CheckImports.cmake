@@ -3,6 +3,8 @@
 #
 #   cmake -DPROGRAM=<exe> -DOBJDUMP=<x86_64-w64-mingw32-objdump> -P CheckImports.cmake
 
+cmake_minimum_required(VERSION 3.25)
+
 # Part of every Windows the program runs on (Windows 10 and later); compared without case.
 set(system_dlls
     advapi32.dll comdlg32.dll d3d9.dll dwmapi.dll dwrite.dll gdi32.dll imm32.dll kernel32.dll
