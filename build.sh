@@ -10,8 +10,9 @@
 #   ./build.sh package     build the program alone (Release, in build-package) and make its
 #                          Debian package there
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
-#   ./build.sh windows     build the core and its tests for Windows, run them under Wine and
-#                          compare a table of conversions with the native build's
+#   ./build.sh windows     build the program for Windows (static, against Qt for Windows built
+#                          once from Debian's source), run the core's tests and the window
+#                          under Wine, compare a table of conversions with the native build's
 #
 # Each command installs the Debian packages it is missing with apt-get (through sudo when not
 # root) and downloads nothing else. The build folders are those of CMakePresets.json.
@@ -42,7 +43,15 @@ TEST_PACKAGES=(
     binutils-mingw-w64-x86-64
     "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
 )
-WINDOWS_PACKAGES=(libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine)
+# The Windows build: the cross compiler and Wine; what cmake/windows-qt.sh needs to build Qt
+# for Windows from Debian's source (the host's Qt tools and CMake files, zlib for MinGW,
+# dpkg-source); Qt's Spanish catalogue that the program carries; and what the window test
+# under Wine uses (Xvfb, xdotool, xprop, xclip, a Spanish locale compiled from Debian's data).
+WINDOWS_PACKAGES=(
+    libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine
+    qt6-base-dev qt6-base-dev-tools libz-mingw-w64-dev dpkg-dev qt6-translations-l10n
+    xvfb xdotool x11-utils xclip locales python3
+)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -128,13 +137,17 @@ case "${1:-}" in
         ;;
     windows)
         install_missing "${TOOL_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
-        # The native half of the comparison, then the Windows build of the core and its tests.
+        # Qt for Windows: built once into a cache outside the tree (about 45 minutes on two
+        # cores), then reused; the windows preset finds it there.
+        cmake/windows-qt.sh >/dev/null
+        # The native half of the comparison, then the Windows build: the program, the core's
+        # tests and the window's test under Wine.
         build_preset core --target convert_table
         build_preset windows
         ctest --preset windows
         ;;
     *)
-        sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac

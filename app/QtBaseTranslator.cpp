@@ -8,8 +8,7 @@ QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTr
 {
     // A catalogue that is missing or unreadable leaves catalogue_ empty: Qt's English texts.
     [[maybe_unused]] const bool found =
-        catalogue_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        catalogue_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder());
 }
 
 QString QtBaseTranslator::translate(const char *context, const char *sourceText,
@@ -30,6 +29,15 @@ QString QtBaseTranslator::translate(const char *context, const char *sourceText,
 bool QtBaseTranslator::isEmpty() const
 {
     return catalogue_.isEmpty();
+}
+
+QString QtBaseTranslator::folder()
+{
+#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
+    return QStringLiteral(":/tarvenix/translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
 }
 
 } // namespace tarvenix

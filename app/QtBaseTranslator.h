@@ -34,6 +34,11 @@ public:
                       const char *disambiguation = nullptr, int n = -1) const override;
     bool isEmpty() const override;
 
+    // Where the catalogues are looked up: Qt's translations folder, or, in a build that
+    // carries them inside the program (the static Windows build, whose Qt has no translations
+    // folder beside it), the resource folder ":/tarvenix/translations".
+    static QString folder();
+
 private:
     QTranslator catalogue_;
 };

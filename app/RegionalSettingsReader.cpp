@@ -2,6 +2,10 @@
 
 #include "codepage/Windows1252.h"
 
+#ifdef Q_OS_WIN
+#include "app/WindowsRegionalSettings.h"
+#endif
+
 #include <QLocale>
 #include <QString>
 
@@ -9,12 +13,25 @@
 
 namespace tarvenix {
 
+#ifdef Q_OS_WIN
+
+RegionalSettingsReader::RegionalSettingsReader() : current_(WindowsRegionalSettings::read()) {}
+
+void RegionalSettingsReader::refresh()
+{
+    current_ = WindowsRegionalSettings::refreshForUser();
+}
+
+#else
+
 RegionalSettingsReader::RegionalSettingsReader() : current_(fromLocale(userLocale())) {}
 
 void RegionalSettingsReader::refresh()
 {
     current_ = fromLocale(userLocale());
 }
+
+#endif
 
 QLocale RegionalSettingsReader::userLocale()
 {

@@ -17,8 +17,10 @@ namespace tarvenix {
 // then LC_NUMERIC, then LANG (the first that is set and not empty; none gives the "C" locale).
 // The environment is read anew on every refresh, not taken from QLocale::system(): there Qt
 // reads the environment once and caches the result for the life of the process, so a refresh
-// through it would never see a change. On Windows and macOS, whose regional settings are not
-// in the environment, it is QLocale::system().
+// through it would never see a change. On macOS, whose regional settings are not in the
+// environment, it is QLocale::system(). On Windows the reader does not go through QLocale at all:
+// it asks Windows' own regional settings (WindowsRegionalSettings), whose answers follow the
+// user's changes at once, and refresh() first sets the thread's locale to the user's default.
 //
 // How a separator becomes one byte (`separatorByte`):
 //   - exactly one character that Windows-1252 has: that byte ("’" U+2019 becomes 0x92);

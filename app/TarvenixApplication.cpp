@@ -20,10 +20,17 @@
 #include <csignal>
 #include <exception>
 
+#ifdef Q_OS_WIN
+#include "app/WindowsRegionalSettings.h"
+#endif
+
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerResources()
 {
     Q_INIT_RESOURCE(tarvenix);
+#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
+    Q_INIT_RESOURCE(qt_translations);
+#endif
 }
 
 namespace tarvenix {
@@ -74,6 +81,16 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     setStyle(new TarvenixStyle(style()->name()));
 
     installTranslator(new QtBaseTranslator(QLocale::system(), this));
+
+#ifdef Q_OS_WIN
+    // Windows announces a change of the user's settings to the program's windows, not to the
+    // application object.
+    static WindowsRegionalSettings::ChangeWatcher settingsWatcher([] {
+        if (auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance()))
+            app->regionalSettingsReader_.refresh();
+    });
+    installNativeEventFilter(&settingsWatcher);
+#endif
 
 #if defined(Q_OS_UNIX)
     new SessionEndWatcher(this);

@@ -17,11 +17,12 @@ namespace tarvenix {
 //   - draws every control in the program's style (TarvenixStyle): tooltip timing, centred
 //     message box buttons, group captions set into the frame;
 //   - holds the Regional number settings and reads them again whenever a locale change is
-//     announced to it (QEvent::LocaleChange), between two events;
+//     announced to it (QEvent::LocaleChange; on Windows also WM_SETTINGCHANGE and the shell's
+//     "TaskbarCreated" to any of its windows), between two events;
 //   - guards every event, as the last resort: a failure that escapes an event handler is
 //     shown in the failure box, and the loop carries on with the next event; nothing is
 //     rolled back (handlers that expect failures, as saving does, show them themselves);
-//   - ignores SIGPIPE, so that writing to a FIFO whose reader went away is a failed write;
+//   - ignores SIGPIPE (on Unix), so that writing to a FIFO whose reader went away is a failed write;
 //   - ends the loop with exit code 0 when told to stop by SIGTERM, SIGHUP or SIGINT, also from
 //     inside a box or dialog (SessionEndWatcher, on Unix).
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window

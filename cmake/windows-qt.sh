@@ -57,6 +57,20 @@ if [ "${1:-}" = --prefix ] || [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
+# One build at a time: a second caller (another clone, another CI job) waits here for the
+# first, then finds Qt built. Without the lock it would remove the half-built tree below.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/qt-$qt_upstream-mingw-$key.lock"
+if ! flock -n 9; then
+    echo "Waiting for another build of Qt for Windows into $prefix to finish..." >&2
+    flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+echo "Building Qt for Windows into $prefix (once; about 45 minutes on two cores)" >&2
+
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 

@@ -4,7 +4,9 @@
 #include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClientScrollArea.h"
+#ifdef TARVENIX_DROP_SIZES
 #include "ui/DropSizeController.h"
+#endif
 #include "ui/LinkLabel.h"
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
@@ -182,6 +184,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     ui->txtCatalogarTamano->setAcceptDrops(false);
     ui->txtInfo->setAcceptDrops(false);
     ui->txtInfo->viewport()->setAcceptDrops(false);
+#ifdef TARVENIX_DROP_SIZES
     dropSize_ = new DropSizeController(this, regionalSettings_);
     connect(dropSize_, &DropSizeController::progressed, this, &TformMenuPrincipal::showScanProgress);
     connect(dropSize_, &DropSizeController::measured, this, &TformMenuPrincipal::showMeasured);
@@ -189,6 +192,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
         scanShown_ = false;
         showSummary(summaryBeforeScan_);
     });
+#endif
 
     new LongEntryTuning(ui->txtCatalogarTamano);
 
@@ -202,8 +206,10 @@ TformMenuPrincipal::~TformMenuPrincipal() = default;
 void TformMenuPrincipal::txtCatalogarTamanoChange()
 {
     // A scan's result would overwrite what the user just chose.
+#ifdef TARVENIX_DROP_SIZES
     if (dropSize_)
         dropSize_->cancel();
+#endif
     scanShown_ = false;
     ConversionOutcome outcome = invalidOutcome();
     try {
@@ -319,8 +325,12 @@ void TformMenuPrincipal::LWEBClick()
 
 void TformMenuPrincipal::measure(std::vector<std::string> paths)
 {
+#ifdef TARVENIX_DROP_SIZES
     if (!paths.empty())
         dropSize_->start(std::move(paths));
+#else
+    (void)paths;
+#endif
 }
 
 void TformMenuPrincipal::changeEvent(QEvent *event)

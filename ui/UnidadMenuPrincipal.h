@@ -54,7 +54,8 @@ class DropSizeController;
 // area; Enter clicks a focused push button; Alt+G and Alt+C (Shift or not) click Save and Close,
 // and so do the plain G and C outside the two editors; in the entry, Up moves the caret as Left
 // does and Down as Right does. The options are UnitOptionButton, the check box FullRectCheckBox,
-// pasting goes through SingleLineValidator, drops through DropSizeController, long entries
+// pasting goes through SingleLineValidator, drops through DropSizeController (not built where
+// the folder scan is not, as on Windows: there the window takes no drops), long entries
 // through LongEntryTuning, screen readers through AccessibleFactory, and the summary's and the
 // link's colours keep their contrast under dark palettes (applyReadableColours, TextContrast).
 //

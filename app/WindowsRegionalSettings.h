@@ -1,0 +1,54 @@
+#pragma once
+
+#include "conversion/SizeConversion.h"
+
+#include <QAbstractNativeEventFilter>
+
+#include <functional>
+
+namespace tarvenix {
+
+// Windows only: the user's decimal and thousands separators as Windows' own regional settings
+// give them, and the notice that they may have changed.
+//
+// read() asks GetLocaleInfoW for LOCALE_SDECIMAL and LOCALE_STHOUSAND of the thread's locale,
+// into room for one character and the terminating zero, so a value of two or more characters
+// does not fit and the call fails. The answer goes through
+// RegionalSettingsReader::separatorByte(): one character that Windows-1252 has gives its byte,
+// anything else (a failed call, an empty value, a character without a byte) the fallback, "."
+// for the decimal separator and "," for the thousands separator. The UTF-16 form is asked, not
+// the 8-bit one, so the byte is the Windows-1252 one in which the conversion works whatever the
+// system's code page.
+//
+// refreshForUser() first sets the thread's locale to the user's default one, so a change of
+// the user's locale itself is seen, then reads.
+//
+//   Spanish (Spain), no overrides          -> ',' '.'
+//   sDecimal "!" set by the user           -> '!' '.'
+//   sThousand ".." (two characters)        -> ',' ','   (the fallback)
+//
+// The watcher, installed on the application (QCoreApplication::installNativeEventFilter),
+// calls `changed` for every WM_SETTINGCHANGE, whatever setting it names, and for the shell's
+// "TaskbarCreated" message, that reaches any window of the program; it never consumes the
+// message. A broadcast reaches each top-level window, so one change may call `changed` more
+// than once.
+namespace WindowsRegionalSettings {
+
+tarvenix::RegionalSettings read();
+tarvenix::RegionalSettings refreshForUser();
+
+class ChangeWatcher : public QAbstractNativeEventFilter
+{
+public:
+    explicit ChangeWatcher(std::function<void()> changed);
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    std::function<void()> changed_;
+    unsigned taskbarCreated_;
+};
+
+} // namespace WindowsRegionalSettings
+
+} // namespace tarvenix

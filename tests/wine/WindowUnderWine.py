@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""The Windows program under Wine, driven and checked as a user would meet it.
+
+    WindowUnderWine.py TARVENIX_EXE WORK_FOLDER [SCREENSHOT]
+
+Starts its own Xvfb (on a display number the server picks; no window manager) and runs
+TARVENIX_EXE there under Wine, with a Wine prefix of its own in WORK_FOLDER (kept between runs;
+a new one takes a few seconds more) and a Spanish (Spain) locale, compiled into WORK_FOLDER so
+that the system needs none installed. Then it checks what a user sees, through X:
+
+- a window titled "Tarvenix";
+- 1048575 typed into the entry gives the report in all five units with Spanish separators and
+  the explanation (read back through the clipboard, which Wine shares with X);
+- an arrow key on the unit options picks Kilobytes, and the report follows;
+- Alt+G, a path typed into the save dialog (titled "Guardar resultado en fichero...") and
+  Enter replace the longer file of that name, without a question, by the report's exact bytes:
+  Windows-1252 ("ó" is the byte 0xF3), every line ended by CR LF, ".txt" appended to the typed
+  name;
+- Escape ends the program with exit code 0.
+
+With SCREENSHOT, the screen with the Kilobytes report is saved there as a PNG.
+Every process it started is ended at the end, also after a failure.
+Exit code 0 when every check passes, 1 on a failed check, 77 (skipped) when a tool is missing.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+TOOLS = ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip", "localedef", "wine", "wineserver")
+SCREEN = (1024, 768)
+TYPING_DELAY_MS = 60
+
+# Places in the window's client area at 96 dpi, from its stored definition.
+OPTION_BYTES = (13 + 8 + 10, 25 + 2 + 8)   # inside the group box at (8, 2)
+REPORT_AREA = (8 + 225, 104 + 110)
+
+EXPLANATION = [
+    "",
+    "",
+    "Donde:",
+    "1 bit puede tener el valor cero \u00f3 uno",
+    "1 Byte = 8 Bit",
+    "1 Kilobyte = 1024 Bytes (2 elevado a 10)",
+    "1 Megabyte = 1048576 Bytes (2 elevado a 20)",
+    "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
+    "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
+]
+BYTES_REPORT = [
+    "1.048.575 Bytes son:",
+    "",
+    "1.023,999 Kilobytes (KB)",
+    "0,999999 Megabytes (MB)",
+    "0,000976562 Gigabytes (GB)",
+    "0,000000953673 Terabytes (TB)",
+] + EXPLANATION
+KILOBYTES_REPORT = [
+    "1.073.740.800 Bytes son:",
+    "",
+    "1.048.575,000 Kilobytes (KB)",
+    "1.023,999023 Megabytes (MB)",
+    "0,999999046 Gigabytes (GB)",
+    "0,000976561569 Terabytes (TB)",
+] + EXPLANATION
+
+
+class Failed(Exception):
+    pass
+
+
+def wait_for(condition, what, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+class WineDesktop:
+    """An X server, a Wine prefix served on it, and the tools that look at it."""
+
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        self.env = None
+
+    def open(self):
+        read_end, write_end = os.pipe()
+        self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                     "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+                    os.environ.copy(), pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number.isdigit():
+            raise Failed("Xvfb did not start")
+
+        locales = os.path.join(self.work, "locale")
+        if not os.path.isdir(os.path.join(locales, "es_ES.UTF-8")):
+            os.makedirs(locales, exist_ok=True)
+            subprocess.run(["localedef", "-i", "es_ES", "-f", "UTF-8",
+                            os.path.join(locales, "es_ES.UTF-8")],
+                           check=True, capture_output=True, timeout=120)
+
+        self.env = {name: value for name, value in os.environ.items()
+                    if not name.startswith(("QT_", "LC_", "WINE", "WAYLAND", "XDG_"))}
+        self.env.update({
+            "DISPLAY": ":" + number,
+            # Wine takes the Windows locale, and so the regional settings, from the C library's.
+            "LOCPATH": locales,
+            "LANG": "es_ES.UTF-8",
+            "LC_ALL": "es_ES.UTF-8",
+            "WINEPREFIX": os.path.join(self.work, "prefix"),
+            "WINEARCH": "win64",
+            "WINEDEBUG": "-all",
+            # No offer to download the .NET and HTML engines into a new prefix.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+        })
+        subprocess.run(["wine", "wineboot", "--init"], env=self.env, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=180, check=True)
+
+    def _start(self, command, env, **options):
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True, **options)
+        self.processes.append(process)
+        return process
+
+    def start(self, command):
+        return self._start(command, self.env, cwd=self.work)
+
+    def stop(self):
+        if self.env is not None:
+            # Every Wine process of the prefix, the program included if it is still there.
+            subprocess.run(["wineserver", "--kill"], env=self.env, capture_output=True,
+                           timeout=60)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+    def x(self, *command, check=False):
+        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=30)
+        if check and result.returncode != 0:
+            raise Failed("%s failed: %s" % (" ".join(command),
+                                             result.stderr.decode(errors="replace")))
+        return result.stdout
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", str(TYPING_DELAY_MS), *keys, check=True)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", str(TYPING_DELAY_MS), text, check=True)
+
+    def windows_titled(self, title):
+        found = self.x("xdotool", "search", "--onlyvisible", "--name",
+                       "^%s$" % re.escape(title)).split()
+        return [w.decode() for w in found]
+
+    def title(self, window):
+        match = re.search(r'^_NET_WM_NAME = "(.*)"$',
+                          self.x("xprop", "-notype", "-id", window, "_NET_WM_NAME")
+                          .decode("utf-8", errors="replace"), re.M)
+        return re.sub(r"\\(.)", r"\1", match.group(1)) if match else None
+
+    def client_origin(self, window):
+        info = self.x("xwininfo", "-id", window).decode()
+        return tuple(int(re.search(r"%s:\s+(-?\d+)" % f, info).group(1))
+                     for f in ("Absolute upper-left X", "Absolute upper-left Y"))
+
+    def click(self, window, point):
+        left, top = self.client_origin(window)
+        self.x("xdotool", "mousemove", str(left + point[0]), str(top + point[1]), check=True)
+        self.x("xdotool", "click", "1", check=True)
+
+    def clipboard(self):
+        return self.x("xclip", "-selection", "clipboard", "-out", "-target",
+                      "UTF8_STRING").decode("utf-8", errors="replace")
+
+
+def report_text(lines):
+    """The report as the clipboard gives it back through Wine, which ends lines with LF alone."""
+    return "".join(line + "\n" for line in lines)
+
+
+def copied_report(desktop, window, previous=None):
+    """Selects the whole report area and copies it; waits for a text other than `previous`."""
+    def copy():
+        desktop.click(window, REPORT_AREA)
+        desktop.key("ctrl+a", "ctrl+c")
+        text = desktop.clipboard()
+        return text if text and text != previous else None
+    return wait_for(copy, "the report on the clipboard", timeout=20)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def run(exe, work, screenshot):
+    desktop = WineDesktop(work)
+    try:
+        desktop.open()
+        program = desktop.start(["wine", exe])
+        window = wait_for(lambda: desktop.windows_titled("Tarvenix"), "a window titled Tarvenix",
+                          timeout=90)[0]
+        check(desktop.title(window) == "Tarvenix",
+              "the window's title is %r" % desktop.title(window))
+
+        # The entry has the focus when the window opens.
+        desktop.x("xdotool", "mousemove", "--window", window, "200", "20", check=True)
+        time.sleep(1)
+        desktop.type("1048575")
+        report = copied_report(desktop, window)
+        check(report == report_text(BYTES_REPORT),
+              "report of 1048575 Bytes:\n%r\nexpected\n%r" % (report, report_text(BYTES_REPORT)))
+
+        # The Bytes option takes the focus; Right moves to Kilobytes and checks it.
+        desktop.click(window, OPTION_BYTES)
+        desktop.key("Right")
+        report = copied_report(desktop, window, previous=report)
+        check(report == report_text(KILOBYTES_REPORT),
+              "report of 1048575 Kilobytes:\n%r\nexpected\n%r"
+              % (report, report_text(KILOBYTES_REPORT)))
+        if screenshot:
+            desktop.click(window, (450, 60))  # nothing there: the selection goes with the focus
+            desktop.x("import", "-window", "root", screenshot, check=True)
+
+        # Saved through the dialog under a name typed without an extension, that of a longer
+        # file that is there: it is replaced without a question.
+        saved = os.path.join(work, "informe.txt")
+        old = b"contenido anterior\r\n" * 100
+        with open(saved, "wb") as f:
+            f.write(old)
+        desktop.key("alt+g")
+        wait_for(lambda: desktop.windows_titled("Guardar resultado en fichero..."),
+                 "the save dialog")
+        time.sleep(1)
+        desktop.key("ctrl+a")
+        desktop.type("Z:" + os.path.join(work, "informe"))
+        desktop.key("Return")
+        wait_for(lambda: not desktop.windows_titled("Guardar resultado en fichero..."),
+                 "the save dialog to close")
+        def saved_content():
+            with open(saved, "rb") as f:
+                content = f.read()
+            return content if content != old else None
+        content = wait_for(saved_content, "the saved file")
+        expected = b"".join(line.encode("cp1252") + b"\r\n" for line in KILOBYTES_REPORT)
+        check(content == expected, "saved bytes:\n%r\nexpected\n%r" % (content, expected))
+        check(b"\xf3" in content, "no 0xF3 in the saved report")
+
+        # Escape ends the program the ordinary way.
+        desktop.click(window, OPTION_BYTES)
+        desktop.key("Escape")
+        try:
+            code = program.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program did not end on Escape")
+        check(code == 0, "exit code %d after Escape" % code)
+    finally:
+        desktop.stop()
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return 77
+    exe = os.path.abspath(sys.argv[1])
+    work = os.path.abspath(sys.argv[2])
+    os.makedirs(work, exist_ok=True)
+    screenshot = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
+    started = time.monotonic()
+    try:
+        run(exe, work, screenshot)
+    except (Failed, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    print("passed in %.0f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
