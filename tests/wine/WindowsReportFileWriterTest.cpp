@@ -1,7 +1,6 @@
 // Saving the report on Windows, run under Wine: a new file, a file replaced without a question,
 // and the files that cannot be replaced, which stay as they were.
 
-#include "report/EFCreateError.h"
 #include "report/ReportFileWriter.h"
 
 #include <QDir>
@@ -50,12 +49,12 @@ private:
 TEST_F(WindowsSaving, NewAndExistingFilesHoldExactlyTheReport)
 {
     const QString fresh = path(QStringLiteral("Resultado conversi\u00f3n.txt"));
-    ReportFileWriter::write(fresh, report);
+    EXPECT_EQ(ReportFileWriter::write(fresh.toStdString(), report), ReportFileWriter::Outcome::Written);
     EXPECT_EQ(contents(fresh), report);
 
     const QString longer = path(QStringLiteral("longer.txt"));
     put(longer, std::string(5000, 'x'));
-    ReportFileWriter::write(longer, report);
+    EXPECT_EQ(ReportFileWriter::write(longer.toStdString(), report), ReportFileWriter::Outcome::Written);
     EXPECT_EQ(contents(longer), report);
 }
 
@@ -68,12 +67,8 @@ TEST_F(WindowsSaving, FilesThatCannotBeReplacedStayAsTheyWere)
 
     for (const QString &target : {readOnly, missingFolder}) {
         SCOPED_TRACE(target.toStdString());
-        try {
-            ReportFileWriter::write(target, report);
-            ADD_FAILURE() << "no failure";
-        } catch (const EFCreateError &failure) {
-            EXPECT_EQ(std::string(failure.what()), "Cannot create file " + target.toStdString());
-        }
+        EXPECT_EQ(ReportFileWriter::write(target.toStdString(), report),
+                  ReportFileWriter::Outcome::CannotCreate);
     }
     EXPECT_EQ(contents(readOnly), "old");
     SetFileAttributesW(readOnly.toStdWString().c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -86,7 +81,7 @@ TEST_F(WindowsSaving, AFileHeldOpenWithoutSharingStaysAsItWas)
     HANDLE handle = CreateFileW(held.toStdWString().c_str(), GENERIC_READ, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_THROW(ReportFileWriter::write(held, report), EFCreateError);
+    EXPECT_EQ(ReportFileWriter::write(held.toStdString(), report), ReportFileWriter::Outcome::CannotCreate);
     CloseHandle(handle);
     EXPECT_EQ(contents(held), "old");
 }
