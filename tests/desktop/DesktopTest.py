@@ -517,9 +517,10 @@ def run(program, folder):
 
         check_right_to_left(desktop, executable, work, reference)
         check_dark_palette(desktop, executable, work, folder)
-        # Under the sanitizers, with the slow unwinding on every allocation, the run started with
-        # files does not reliably end on Escape after its save (a window lingers, or the key is
-        # lost): left to the plain build until that is understood.
+        # Left out under the sanitizers: after its save the hidden file dialog's model still
+        # watches every folder the typed path went through, /tmp among them. While other tests
+        # write there, each change costs a MIME type lookup, which with the sanitizers' slow
+        # unwinding on every allocation holds the event loop for minutes: Escape is not taken.
         if os.environ.get("TARVENIX_DESKTOP_SANITIZED") != "1":
             check_opened_with_files(desktop, executable, work)
         else:
