@@ -830,6 +830,8 @@ void ReportSaverTest::failures()
     QTemporaryDir folder;
 #ifdef Q_OS_LINUX
     const QByteArray root = QFile::encodeName(folder.path()) + '/';
+    // QTemporaryDir cannot remove a name that is no UTF-8: removed here.
+    const auto removeOld = qScopeGuard([&root] { ::unlink((root + "tg\xfe.txt").constData()); });
     {
         QFile old;
         QVERIFY(old.open(std::fopen((root + "tg\xfe.txt").constData(), "wb"), QIODevice::WriteOnly,
