@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -115,8 +115,8 @@ bool listEntries(int descriptor, Visit visit)
             ::close(copy);
         return false;
     }
-    const auto close = [](DIR *stream) { ::closedir(stream); };
-    const std::unique_ptr<DIR, decltype(close)> stream(opened, close);
+    const auto closeStream = [](DIR *open) { ::closedir(open); };
+    const std::unique_ptr<DIR, decltype(closeStream)> stream(opened, closeStream);
     for (;;) {
         errno = 0;
         const dirent *const record = ::readdir(stream.get());
