@@ -348,10 +348,11 @@ TEST(SizeScanner, BindMountedFileCountsOnce)
         tree.file("top/a", 100);
         tree.file("top/sub/" + name, 0);
         tree.file("top/c", 5);
-        if (::mount(tree.path("top/a").c_str(), tree.path("top/sub/" + name).c_str(), nullptr, MS_BIND, nullptr) != 0)
+        const std::string target = tree.path("top/sub/" + name);
+        if (::mount(tree.path("top/a").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
             GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
         const ScanResult result = SizeScanner().scan({tree.path("top")});
-        ::umount2(tree.path("top/sub/" + name).c_str(), MNT_DETACH);
+        ::umount2(target.c_str(), MNT_DETACH);
         EXPECT_EQ((Figure{result.bytes, result.files}), (Figure{{105}, 2}));
     }
 }
