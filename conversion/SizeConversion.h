@@ -33,8 +33,7 @@ std::span<const std::string_view, 9> explanationLines();
 //   1  bytes, 0 decimals, then " Bytes son:"          4  megabytes, 6 decimals, " Megabytes (MB)"
 //   2  empty                                           5  gigabytes, 9 decimals, " Gigabytes (GB)"
 //   3  kilobytes, 3 decimals, " Kilobytes (KB)"        6  terabytes, 12 decimals, " Terabytes (TB)"
-// With showExplanation, lines 7 to 15 follow: two empty lines, "Donde:" and six fixed lines on
-// bits, bytes and the four factors (never grouped, whatever the settings).
+// With showExplanation, explanationLines() follow as lines 7 to 15.
 //
 // Summary: the first of terabytes, gigabytes, megabytes and kilobytes that is at least 1.0
 // (compared before any rounding), with 2 decimals and " TB", " GB", " MB" or " KB"; when none

@@ -43,4 +43,35 @@ namespace tarvenix {
 //   StrToFloat("1e5000", ',')    -> std::nullopt
 std::optional<double> StrToFloat(std::string_view text, char decimalSeparator);
 
+// The first step of StrToFloat, on its own for its tests: the text read with the syntax above,
+// without rounding or range check, and reduced to its significant digits:
+//
+//   (-1)^negative x 0.d1d2...dn x 10^exponent
+//
+// where d1...dn are integerDigits followed by fractionDigits, d1 and dn are never '0', and
+// both views point into the scanned text. No digits at all stands for a zero of that sign,
+// with exponent 0.
+struct DecimalNumber {
+    bool negative = false;
+    std::string_view integerDigits;  // the significant digits written before the separator
+    std::string_view fractionDigits; // those written after it
+    long long exponent = 0;
+};
+
+// Scans `text` with the syntax of StrToFloat, but takes decimalSeparator as it is (a NUL is a
+// NUL here). Where the separator is also a blank, a sign or an exponent letter, the reading
+// takes it in this order: blanks before the sign, the sign, digits, the separator, the
+// exponent. So with ' ' the text " 2 5 " is 2.5, and with 'e' the text "1e5" is 1.5.
+//
+// Failure (std::nullopt): the text does not match. Exponents stay within -4999..4999 before the
+// digits shift them.
+//
+// Examples (decimalSeparator ','):
+//   scanDecimalNumber("  -012,50e3 ", ',') -> {negative, "12", "5", 5}   that is -0.125 x 10^5
+//   scanDecimalNumber("0,000", ',')        -> {positive, "", "", 0}      a zero
+//   scanDecimalNumber("0,0012", ',')       -> {positive, "", "12", -2}
+//   scanDecimalNumber("1200", ',')         -> {positive, "12", "", 4}
+//   scanDecimalNumber("1 e3", ',')         -> std::nullopt
+std::optional<DecimalNumber> scanDecimalNumber(std::string_view text, char decimalSeparator);
+
 } // namespace tarvenix

@@ -1,20 +1,25 @@
 #include "scan/SizeScanner.h"
 
-#include "scan/DirectoryReader.h"
-#include "scan/FileIdentitySet.h"
 #include "posix/FileDescriptor.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <mntent.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
-#include <fstream>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 namespace tarvenix {
@@ -35,9 +40,93 @@ struct Tally {
     std::uint64_t unreadable = 0;
 };
 
+// The identity of a file on this machine: its device and inode numbers.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
 FileIdentity identityOf(const struct stat &status)
 {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The files or folders met so far, which both threads fill at once. insert() gives true when
+// the identity is new; of two threads inserting the same one, exactly one gets true.
+class FileIdentitySet
+{
+public:
+    bool insert(FileIdentity identity)
+    {
+        const std::lock_guard lock(mutex_);
+        return identities_.insert(identity).second;
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const FileIdentity &identity) const noexcept
+        {
+            // Inode numbers are dense and devices few: mix both so that the buckets fill evenly.
+            std::uint64_t h = identity.inode * 0x9E3779B97F4A7C15ULL
+                              ^ (identity.device + 0x632BE59BD9B4E019ULL);
+            h ^= h >> 29;
+            return static_cast<std::size_t>(h);
+        }
+    };
+    // One lock is enough: the scan's two threads spend their time in system calls, not here.
+    std::mutex mutex_;
+    std::unordered_set<FileIdentity, Hash> identities_;
+};
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Calls visit(name, type) for each entry of the open folder `descriptor` but "." and "..", in
+// the order the file system keeps them, until it returns false. `type` is the entry's d_type
+// (DT_REG, DT_DIR, ..., DT_UNKNOWN where the file system does not tell). False when the
+// listing broke off. The descriptor stays open; `name` is valid during the call only.
+template <typename Visit>
+bool listEntries(int descriptor, Visit visit)
+{
+#ifdef __linux__
+    // getdents64 into a buffer of its own spares the allocation and the checks of a directory
+    // stream, and the system calls that open and close one, for every folder.
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const ssize_t filled = ::getdents64(descriptor, buffer, sizeof buffer);
+        if (filled <= 0)
+            return filled == 0;
+        for (ssize_t offset = 0; offset < filled;) {
+            // The kernel aligns every record to 8 bytes within the buffer.
+            const auto *record = reinterpret_cast<const dirent64 *>(buffer + offset);
+            offset += record->d_reclen;
+            if (!isDotOrDotDot(record->d_name) && !visit(record->d_name, record->d_type))
+                return true;
+        }
+    }
+#else
+    // The stream takes over the descriptor it is given, so it gets a copy.
+    const int copy = ::dup(descriptor);
+    DIR *const opened = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!opened) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
+    }
+    const auto closeStream = [](DIR *open) { ::closedir(open); };
+    const std::unique_ptr<DIR, decltype(closeStream)> stream(opened, closeStream);
+    for (;;) {
+        errno = 0;
+        const dirent *const record = ::readdir(stream.get());
+        if (!record)
+            return errno == 0;
+        if (!isDotOrDotDot(record->d_name) && !visit(record->d_name, record->d_type))
+            return true;
+    }
+#endif
 }
 
 // Whether anything but a folder is mounted anywhere on this system: a file bind-mounted onto
@@ -47,28 +136,18 @@ FileIdentity identityOf(const struct stat &status)
 bool anyFileMounted()
 {
 #ifdef __linux__
-    std::ifstream mounts("/proc/self/mountinfo");
+    // getmntent decodes the blanks, tabs, line breaks and backslashes that the kernel writes
+    // as \ooo in a mount point. A line longer than the buffer loses its end, so the buffer has
+    // room for a source and a mount point of the longest path, each written all in escapes.
+    const std::unique_ptr<FILE, decltype(&::endmntent)> mounts(::setmntent("/proc/self/mounts", "re"),
+                                                               &::endmntent);
     if (!mounts)
         return true;
-    std::string line;
-    while (std::getline(mounts, line)) {
-        // The fifth field is the mount point, with blanks, tabs, line breaks and backslashes
-        // written as \ooo.
-        std::istringstream fields(line);
-        std::string point;
-        for (int i = 0; i < 5; ++i)
-            fields >> point;
-        std::string path;
-        for (std::size_t i = 0; i < point.size(); ++i) {
-            if (point[i] == '\\' && i + 3 < point.size()) {
-                path.push_back(static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8)));
-                i += 3;
-            } else {
-                path.push_back(point[i]);
-            }
-        }
+    std::vector<char> line(8 * PATH_MAX + 1024);
+    mntent mount;
+    while (::getmntent_r(mounts.get(), &mount, line.data(), static_cast<int>(line.size()))) {
         struct stat status;
-        if (::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+        if (::stat(mount.mnt_dir, &status) == 0 && !S_ISDIR(status.st_mode))
             return true;
     }
 #endif
@@ -152,8 +231,9 @@ public:
                     busy = true;
                     ++busy_;
                 }
-                found.clear();
-                walkFolder(current, found);
+                Tally tally;
+                listFolder(current, found, tally);
+                publish(tally);
                 current = {};
                 const bool goOn = !found.empty() && !stopping();
                 if (goOn) {
@@ -212,13 +292,6 @@ private:
             unreadable_.fetch_add(tally.unreadable, std::memory_order_relaxed);
     }
 
-    void walkFolder(const PendingFolder &folder, std::vector<PendingFolder> &found)
-    {
-        Tally tally;
-        listFolder(folder, found, tally);
-        publish(tally);
-    }
-
     void listFolder(const PendingFolder &folder, std::vector<PendingFolder> &found, Tally &tally)
     {
         // Below the caller's paths a symbolic link is never followed, not even when it was a
@@ -242,30 +315,31 @@ private:
         if (!folders_.insert(identityOf(status)))
             return;
 
-        DirectoryReader reader(descriptor);
-        while (const DirectoryReader::Entry *entry = reader.next()) {
+        const bool complete = listEntries(descriptor, [&](const char *name, unsigned char type) {
             if (stopping())
-                return;
-            if (entry->type == DT_DIR) {
-                found.push_back({directory, entry->name});
-                continue;
+                return false;
+            if (type == DT_DIR) {
+                found.push_back({directory, name});
+                return true;
             }
             // Links, FIFOs, sockets and devices count nothing and need no stat.
-            if (entry->type != DT_REG && entry->type != DT_UNKNOWN)
-                continue;
-            if (::fstatat(descriptor, entry->name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (type != DT_REG && type != DT_UNKNOWN)
+                return true;
+            if (::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 ++tally.unreadable;
-                continue;
+                return true;
             }
             if (S_ISREG(status.st_mode)) {
                 if ((status.st_nlink > 1 || checkEveryFile_) && !files_.insert(identityOf(status)))
-                    continue;
+                    return true;
                 count(status, tally);
             } else if (S_ISDIR(status.st_mode)) {
-                found.push_back({directory, entry->name});
+                found.push_back({directory, name});
             }
-        }
-        if (reader.failed())
+            return true;
+        });
+        // A listing that broke off still counts the entries before.
+        if (!complete)
             ++tally.unreadable;
     }
 

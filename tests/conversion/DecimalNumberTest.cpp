@@ -1,4 +1,4 @@
-#include "conversion/DecimalNumber.h"
+#include "conversion/StrToFloat.h"
 
 #include <gtest/gtest.h>
 

@@ -338,18 +338,23 @@ TEST(ByteCount, Digits)
 }
 
 // A file bind-mounted onto another one inside the dropped folder is one file: the same device
-// and inode, though each name has one link.
+// and inode, though each name has one link. The system writes a blank, a tab or a backslash in
+// the name of a mount point as an escape, which must be read back to find the file.
 TEST(SizeScanner, BindMountedFileCountsOnce)
 {
-    Tree tree;
-    tree.file("top/a", 100);
-    tree.file("top/sub/b", 0);
-    tree.file("top/c", 5);
-    if (::mount(tree.path("top/a").c_str(), tree.path("top/sub/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
-    const ScanResult result = SizeScanner().scan({tree.path("top")});
-    ::umount2(tree.path("top/sub/b").c_str(), MNT_DETACH);
-    EXPECT_EQ((Figure{result.bytes, result.files}), (Figure{{105}, 2}));
+    for (const std::string name : {"b", "b c\\d\te"}) {
+        SCOPED_TRACE(name);
+        Tree tree;
+        tree.file("top/a", 100);
+        tree.file("top/sub/" + name, 0);
+        tree.file("top/c", 5);
+        const std::string target = tree.path("top/sub/" + name);
+        if (::mount(tree.path("top/a").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
+        const ScanResult result = SizeScanner().scan({tree.path("top")});
+        ::umount2(target.c_str(), MNT_DETACH);
+        EXPECT_EQ((Figure{result.bytes, result.files}), (Figure{{105}, 2}));
+    }
 }
 
 // What the scanner and find give, as seen by whoever runs `run`.
