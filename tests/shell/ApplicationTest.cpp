@@ -1,6 +1,4 @@
-#include "app/Failure.h"
 #include "app/GraphicalDesktop.h"
-#include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "app/TarvenixStyle.h"
 #include "app/FailureBox.h"
@@ -148,6 +146,7 @@ private slots:
     void tooltipsWakeUpAfter500Ms();
     void groupCaptionSitsInTheFrameEdge();
     void closingTheMainWindowEndsWithExitCode0();
+    void startupFailureShowsBoxAndGives1_data();
     void startupFailureShowsBoxAndGives1();
     void startupFailureText_data();
     void startupFailureText();
@@ -229,7 +228,7 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
     auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance());
     QVERIFY(app != nullptr);
     bool wasVisible = false;
-    const int exitCode = StartupFailureBox::guard([app, &wasVisible] {
+    const int exitCode = FailureBox::guardStartup([app, &wasVisible] {
         TformMenuPrincipal formMenuPrincipal(app->regionalSettingsSource(), &FailureBox::show);
         formMenuPrincipal.show();
         QTimer::singleShot(0, &formMenuPrincipal, [&formMenuPrincipal, &wasVisible] {
@@ -242,19 +241,34 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
     QCOMPARE(exitCode, 0);
 }
 
+// What the box shows of the exception: the class name without namespaces and what() for a
+// std::exception, the type's name and no message for anything else.
+void ApplicationTest::startupFailureShowsBoxAndGives1_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("std::exception") << true
+                                    << "Excepción EFCreateError en el módulo %1 en 00000000. \n"
+                                       "Cannot create file /sin/permiso/informe.txt.";
+    QTest::newRow("an int") << false << "Excepción int en el módulo %1 en 00000000. \n.";
+}
+
 void ApplicationTest::startupFailureShowsBoxAndGives1()
 {
+    QFETCH(bool, standard);
+    QFETCH(QString, shown);
     testing::MessageBoxProbe probe;
-    const int exitCode = StartupFailureBox::guard([]() -> int {
-        throw EFCreateError("/sin/permiso/informe.txt");
+    const int exitCode = FailureBox::guardStartup([standard]() -> int {
+        if (standard)
+            throw EFCreateError("/sin/permiso/informe.txt");
+        throw 42;
     });
     QCOMPARE(exitCode, 1);
     QVERIFY(probe.seen);
     QCOMPARE(probe.title, QStringLiteral("Error de la aplicación"));
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QCOMPARE(probe.text, QStringLiteral("Excepción EFCreateError en el módulo %1 en 00000000. \n"
-                                        "Cannot create file /sin/permiso/informe.txt.")
-                             .arg(module));
+    QCOMPARE(probe.text, shown.arg(module));
     QCOMPARE(probe.errorBoxDeviations(), QStringList());
 }
 
@@ -286,7 +300,7 @@ void ApplicationTest::startupFailureText()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     QFETCH(QString, text);
-    QCOMPARE(StartupFailureBox::text(Failure{kind, message}, QStringLiteral("tarvenix")), text);
+    QCOMPARE(FailureBox::startupText(kind, message, QStringLiteral("tarvenix")), text);
 }
 
 // Every way the desktop can fail to open ends with the program's own sentence and exit code 1,
