@@ -62,6 +62,14 @@ QProcessEnvironment environmentWithoutDesktop()
                                "QT_FATAL_WARNINGS"});
 }
 
+// `environment` with `assignments` ("NAME=value") added.
+QProcessEnvironment withVariables(QProcessEnvironment environment, const QStringList &assignments)
+{
+    for (const QString &assignment : assignments)
+        environment.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+    return environment;
+}
+
 // The program starts with the stopping signals as a desktop starts it: their default actions,
 // whatever this test process inherited; SIGHUP ignored when `hangUpIgnored`, as under nohup.
 void startProgram(QProcess &program, bool hangUpIgnored = false)
@@ -116,6 +124,31 @@ private:
     QProcess server_;
     std::string name_;
     QTemporaryDir runtime_;
+};
+
+// The built program, started as startProgram() starts it, with its window on an X server of the
+// test's own. Each test checks first that Xvfb is there, then that the window appeared.
+struct ProgramOnDisplay
+{
+    // `variables` ("NAME=value") are added to the program's environment.
+    explicit ProgramOnDisplay(const QStringList &variables = {}, bool hangUpIgnored = false)
+    {
+        if (!hasDisplay())
+            return;
+        closer.emplace(display.name());
+        program.setProcessEnvironment(withVariables(display.programEnvironment(), variables));
+        startProgram(program, hangUpIgnored);
+        windowShown = closer->isConnected() && program.waitForStarted(30000)
+                      && QTest::qWaitFor([this] { return closer->hasWindow("Tarvenix"); }, 30000);
+    }
+
+    bool hasDisplay() const { return !display.name().empty(); }
+
+    // Destroyed in the reverse order: the program ends before its display.
+    const VirtualDisplay display;
+    std::optional<X11WindowCloser> closer;
+    QProcess program;
+    bool windowShown = false;
 };
 
 // Whether the process has a handler of its own for `signal` (Linux: the SigCgt mask).
@@ -337,13 +370,9 @@ void ApplicationTest::desktopThatCannotBeOpened()
     // A runtime folder of the test's own, empty: no compositor, and the Wayland library quiet.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QProcessEnvironment variables = environmentWithoutDesktop();
-    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    for (const QString &assignment : environment)
-        variables.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
-
     QProcess program;
-    program.setProcessEnvironment(variables);
+    program.setProcessEnvironment(
+        withVariables(environmentWithoutDesktop(), environment << "XDG_RUNTIME_DIR=" + runtime.path()));
     startProgram(program);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -408,20 +437,12 @@ void ApplicationTest::absurdScaleFactorIsLeftOut()
 {
     QFETCH(QString, factor);
     QFETCH(QString, note);
-    const VirtualDisplay display;
-    if (display.name().empty())
+    ProgramOnDisplay run({"QT_SCALE_FACTOR=" + factor});
+    if (!run.hasDisplay())
         QSKIP("Xvfb is not installed");
-    X11WindowCloser closer(display.name());
-    QVERIFY(closer.isConnected());
+    QVERIFY(run.windowShown);
 
-    QProcess program;
-    QProcessEnvironment environment = display.programEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
-    program.setProcessEnvironment(environment);
-    startProgram(program);
-    QVERIFY(program.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
-
+    QProcess &program = run.program;
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -446,22 +467,16 @@ void ApplicationTest::stopSignalEndsWithExitCode0()
 {
     QFETCH(int, signal);
     QFETCH(bool, hangUpIgnored);
-    const VirtualDisplay display;
-    if (display.name().empty())
+    ProgramOnDisplay run({}, hangUpIgnored);
+    if (!run.hasDisplay())
         QSKIP("Xvfb is not installed");
-    X11WindowCloser closer(display.name());
-    QVERIFY(closer.isConnected());
+    QVERIFY(run.windowShown);
 
-    QProcess program;
-    program.setProcessEnvironment(display.programEnvironment());
-    startProgram(program, hangUpIgnored);
-    QVERIFY(program.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
-
+    QProcess &program = run.program;
     QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
     if (hangUpIgnored) {
         QVERIFY(!program.waitForFinished(500));
-        QVERIFY(closer.hasWindow("Tarvenix"));
+        QVERIFY(run.closer->hasWindow("Tarvenix"));
         program.terminate();
     }
     QVERIFY(program.waitForFinished(30000));
@@ -474,9 +489,7 @@ void ApplicationTest::stopSignalEndsWithExitCode0()
 void ApplicationTest::endOfSessionBeforeTheWindowEndsWithExitCode0()
 {
     QProcess program;
-    QProcessEnvironment environment = environmentWithoutDesktop();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(withVariables(environmentWithoutDesktop(), {"QT_QPA_PLATFORM=offscreen"}));
     startProgram(program);
     QVERIFY(program.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(program.processId(), SIGTERM), 30000);
@@ -493,20 +506,14 @@ void ApplicationTest::endOfSessionBeforeTheWindowEndsWithExitCode0()
 // manager's close button sends, and the program ends with code 0.
 void ApplicationTest::closingTheWindowOnX11EndsWithExitCode0()
 {
-    const VirtualDisplay display;
-    if (display.name().empty())
+    ProgramOnDisplay run;
+    if (!run.hasDisplay())
         QSKIP("Xvfb is not installed");
-    X11WindowCloser closer(display.name());
-    QVERIFY(closer.isConnected());
-
-    QProcess program;
-    program.setProcessEnvironment(display.programEnvironment());
-    startProgram(program);
-    QVERIFY(program.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
+    QVERIFY(run.windowShown);
+    QProcess &program = run.program;
     QCOMPARE(program.state(), QProcess::Running);
 
-    QCOMPARE(closer.closeWindows("Tarvenix"), 1);
+    QCOMPARE(run.closer->closeWindows("Tarvenix"), 1);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
