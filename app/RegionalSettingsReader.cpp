@@ -60,15 +60,8 @@ char RegionalSettingsReader::separatorByte(QStringView value, char fallback)
     const char16_t character = value.front().unicode();
     if (const std::optional<char> byte = Windows1252::fromUnicode(character))
         return *byte;
-    switch (character) {
-    case u'\u2007':
-    case u'\u2008':
-    case u'\u2009':
-    case u'\u202F':
-        return '\xA0';
-    default:
-        return fallback;
-    }
+    // Spaces that Windows-1252 lacks become its no-break space.
+    return QStringView(u"\u2007\u2008\u2009\u202F").contains(QChar(character)) ? '\xA0' : fallback;
 }
 
 } // namespace tarvenix
