@@ -24,11 +24,15 @@ void RegionalSettingsReader::refresh()
 
 #else
 
-RegionalSettingsReader::RegionalSettingsReader() : current_(fromLocale(userLocale())) {}
+RegionalSettingsReader::RegionalSettingsReader()
+{
+    refresh();
+}
 
 void RegionalSettingsReader::refresh()
 {
-    current_ = fromLocale(userLocale());
+    const QLocale locale = userLocale();
+    current_ = {separatorByte(locale.decimalPoint(), '.'), separatorByte(locale.groupSeparator(), ',')};
 }
 
 #endif
@@ -45,12 +49,6 @@ QLocale RegionalSettingsReader::userLocale()
 #else
     return QLocale::system();
 #endif
-}
-
-tarvenix::RegionalSettings RegionalSettingsReader::fromLocale(const QLocale &locale)
-{
-    return tarvenix::RegionalSettings{separatorByte(locale.decimalPoint(), '.'),
-                                      separatorByte(locale.groupSeparator(), ',')};
 }
 
 char RegionalSettingsReader::separatorByte(QStringView value, char fallback)

@@ -95,8 +95,6 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 #endif
 }
 
-TarvenixApplication::~TarvenixApplication() = default;
-
 tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const
 {
     return [this] { return regionalSettingsReader_.current(); };
