@@ -1,5 +1,6 @@
 #include "app/CommandLinePaths.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -26,14 +27,8 @@ constexpr std::array<std::string_view, 17> qtOptionsWithValue = {
 bool takesValue(std::string_view option)
 {
     option.remove_prefix(option.starts_with("--") ? 2 : 1);
-    for (std::string_view name : qtOptionsWithValue) {
-        if (option == name)
-            return true;
-    }
-    return false;
+    return std::ranges::find(qtOptionsWithValue, option) != qtOptionsWithValue.end();
 }
-
-constexpr std::chrono::milliseconds startupLimit{2000};
 
 } // namespace
 
@@ -75,12 +70,11 @@ std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> can
         std::mutex mutex;
         std::condition_variable given;
         std::vector<std::string> paths; // never changed once the thread runs
-        std::vector<bool> absent;
-        std::size_t count = 0;
+        std::vector<bool> absent;       // one answer a path, in their order
     };
     auto answers = std::make_shared<Answers>();
     answers->paths = std::move(candidates);
-    answers->absent.assign(answers->paths.size(), false);
+    answers->absent.reserve(answers->paths.size()); // the thread then never allocates
 
     try {
         std::thread([answers, present = std::move(present)] {
@@ -92,8 +86,7 @@ std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> can
                     // Not known to name nothing: kept, for the scan to judge.
                 }
                 const std::lock_guard lock(answers->mutex);
-                answers->absent[i] = !there;
-                ++answers->count;
+                answers->absent.push_back(!there);
                 answers->given.notify_all();
             }
         }).detach();
@@ -103,10 +96,11 @@ std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> can
     }
 
     std::unique_lock lock(answers->mutex);
-    answers->given.wait_for(lock, limit, [&answers] { return answers->count == answers->paths.size(); });
+    answers->given.wait_for(lock, limit,
+                            [&answers] { return answers->absent.size() == answers->paths.size(); });
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < answers->paths.size(); ++i) {
-        if (!answers->absent[i])
+        if (i >= answers->absent.size() || !answers->absent[i])
             kept.push_back(answers->paths[i]);
     }
     return kept;
@@ -114,7 +108,7 @@ std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> can
 
 std::vector<std::string> CommandLinePaths::fromArguments(int argc, const char *const *argv)
 {
-    return existing(candidates(argc, argv), startupLimit);
+    return existing(candidates(argc, argv), std::chrono::seconds(2));
 }
 
 } // namespace tarvenix

@@ -4,12 +4,83 @@
 #include "ui/ModalReturn.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
+
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#define TARVENIX_HAVE_CXXABI 1
+#endif
 
 namespace tarvenix {
+
+namespace {
+
+QString readableTypeName(const std::type_info *type)
+{
+    if (type == nullptr)
+        return QStringLiteral("unknown");
+    std::string name = type->name();
+#ifdef TARVENIX_HAVE_CXXABI
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+    if (status == 0 && demangled)
+        name = demangled.get();
+#else
+    // MSVC spells its names "class ns::Name" or "struct ns::Name".
+    for (const std::string_view prefix : {"class ", "struct "}) {
+        if (name.starts_with(prefix))
+            name.erase(0, prefix.size());
+    }
+#endif
+    // The kind is the class name alone; a template's arguments may hold "::" of their own.
+    if (name.find('<') == std::string::npos) {
+        if (const std::size_t colons = name.rfind("::"); colons != std::string::npos)
+            name.erase(0, colons + 2);
+    }
+    return QString::fromStdString(name);
+}
+
+struct Caught
+{
+    QString kind;
+    QString message;
+};
+
+// The exception being handled; only from inside a catch block.
+Caught caught()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return {readableTypeName(&typeid(e)), QString::fromUtf8(e.what())};
+    } catch (...) {
+#ifdef TARVENIX_HAVE_CXXABI
+        return {readableTypeName(abi::__cxa_current_exception_type()), QString()};
+#else
+        return {readableTypeName(nullptr), QString()};
+#endif
+    }
+}
+
+void exec(const QString &title, const QString &text, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
 
 QString FailureBox::withFullStop(const QString &message)
 {
@@ -31,11 +102,32 @@ void FailureBox::show(const QString &message, QWidget *origin)
 
     ModalReturn back(origin);
     // Parented to the active window so that it opens over it, on that window's screen.
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    withFullStop(message), QMessageBox::Ok, back.window());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    exec(QApplication::applicationDisplayName(), withFullStop(message), back.window());
+}
+
+void FailureBox::showCaught(QWidget *origin)
+{
+    show(caught().message, origin);
+}
+
+int FailureBox::guardStartup(const std::function<int()> &startUp)
+{
+    try {
+        return startUp();
+    } catch (...) {
+        const Caught failure = caught();
+        const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        exec(QStringLiteral("Error de la aplicación"), startupText(failure.kind, failure.message, module),
+             nullptr);
+        return 1;
+    }
+}
+
+QString FailureBox::startupText(const QString &kind, const QString &message, const QString &moduleFileName)
+{
+    const QString fullStop = message.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
+    return QStringLiteral("Excepción %1 en el módulo %2 en %3. \n%4%5")
+        .arg(kind, moduleFileName, QStringLiteral("00000000"), message, fullStop);
 }
 
 } // namespace tarvenix

@@ -2,14 +2,20 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tarvenix {
 
-// The box that shows a failure no event handler caught: modal for the whole program, captioned
-// with the application's display name ("Tarvenix"), the error icon, one OK button and the
-// failure's message under the full-stop rule. It returns when the user dismisses it; the
-// window that was active and the focus within it are restored.
+// The two boxes of last resort, for a failure that nothing handled: each modal for the whole
+// program, with the error icon, one OK button and its text as plain text.
+//
+// What they show of a caught exception: its message, what() read as UTF-8, and (the start-up
+// box) its kind, the name of its class without namespaces ("EFCreateError" for
+// tarvenix::EFCreateError). An exception that is no std::exception has an empty message and the
+// name of its type as kind ("int" for `throw 42`); where the type cannot be told, the kind is
+// "unknown".
 namespace FailureBox {
 
 // The full-stop rule: a "." is appended when the text is not empty and its last character
@@ -22,13 +28,40 @@ namespace FailureBox {
 //   "canción" -> "canción."  ("ó" is 0xF3)      "5 ☃" -> "5 ☃."
 QString withFullStop(const QString &message);
 
-// Ends any mouse or keyboard grab and closes open pop-ups (a press or selection in progress
-// is abandoned), then shows `withFullStop(message)` and waits for the user.
+// The box for a failure that no event handler caught, captioned with the application's display
+// name ("Tarvenix") and showing `withFullStop(message)`. Ends any mouse or keyboard grab and
+// closes open pop-ups (a press or selection in progress is abandoned), then shows the box and
+// returns when the user dismisses it; the window that was active and the focus within it are
+// restored.
 //
 // `origin` is the window in which the failure arose. It stands in for the active window when
 // none is active at that moment, as happens right after a dialog closed on platforms that
 // hand the activation back only later.
 void show(const QString &message, QWidget *origin = nullptr);
+
+// show() with the message of the exception being handled: call it from inside a catch block.
+void showCaught(QWidget *origin);
+
+// The start-up box, for a failure that escapes outside the event loop, for instance while the
+// main window is being created: captioned "Error de la aplicación", with the text
+//
+//   Excepción <kind> en el módulo <module> en <address>. <LF><message><".", unless the message
+//   already ends in ".">
+//
+// <module> is the file name of the running executable. <address> would be the code address
+// of the failure within that module; a C++ exception does not carry it, so it is always
+// shown as 00000000. Example, with the executable "tarvenix":
+//
+//   Excepción EFCreateError en el módulo tarvenix en 00000000. \nCannot create file /x/a.txt.
+//
+// guardStartup() runs `startUp` (which creates the main window and runs the event loop) and
+// returns its result. If it throws, it shows the start-up box and returns 1 when the box is
+// dismissed.
+int guardStartup(const std::function<int()> &startUp);
+
+// The start-up box's text for a failure of `kind` with `message`, raised in the module
+// `moduleFileName`.
+QString startupText(const QString &kind, const QString &message, const QString &moduleFileName);
 
 } // namespace FailureBox
 

@@ -4,11 +4,24 @@
 
 namespace tarvenix {
 
+namespace {
+
+QString folder()
+{
+    // The static Windows build has no Qt translations folder beside it.
+#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
+    return QStringLiteral(":/tarvenix/translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+} // namespace
+
 QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTranslator(parent)
 {
-    // A catalogue that is missing or unreadable leaves catalogue_ empty: Qt's English texts.
-    [[maybe_unused]] const bool found =
-        catalogue_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder());
+    // A catalogue that is missing or unreadable leaves the translator empty: Qt's English texts.
+    [[maybe_unused]] const bool found = load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder());
 }
 
 QString QtBaseTranslator::translate(const char *context, const char *sourceText,
@@ -18,26 +31,12 @@ QString QtBaseTranslator::translate(const char *context, const char *sourceText,
     // and turn the direction of every text drawn.
     if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0 && qstrcmp(context, "QGuiApplication") == 0)
         return QString();
-    QString translation = catalogue_.translate(context, sourceText, disambiguation, n);
+    QString translation = QTranslator::translate(context, sourceText, disambiguation, n);
     // Qt 6 asks for the names of file types ("Folder", "Drive", "File", "Unknown") under a
     // context of its own; the catalogues keep them under the file dialog's, where Qt 5 asked.
     if (translation.isNull() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
-        translation = catalogue_.translate("QFileDialog", sourceText, disambiguation, n);
+        translation = QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
     return translation;
-}
-
-bool QtBaseTranslator::isEmpty() const
-{
-    return catalogue_.isEmpty();
-}
-
-QString QtBaseTranslator::folder()
-{
-#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
-    return QStringLiteral(":/tarvenix/translations");
-#else
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-#endif
 }
 
 } // namespace tarvenix

@@ -10,7 +10,8 @@ namespace tarvenix {
 // "OK" of a failure box. The program's own texts need none.
 //
 // The catalogue is looked up for `locale` as QTranslator::load(locale, "qtbase", "_", folder)
-// does (es_ES, then es, ...) when the translator is made. Reading it then costs nothing
+// does (es_ES, then es, ...) when the translator is made, in Qt's translations folder or, in a
+// build that carries the catalogues inside the program, its resource folder. Reading it then costs nothing
 // measurable: the instructions to the first window stay within their run-to-run spread
 // (bench/startup.py --instructions). Where no catalogue exists the translator is empty and
 // Qt shows its English source texts.
@@ -32,15 +33,6 @@ public:
 
     QString translate(const char *context, const char *sourceText,
                       const char *disambiguation = nullptr, int n = -1) const override;
-    bool isEmpty() const override;
-
-    // Where the catalogues are looked up: Qt's translations folder, or, in a build that
-    // carries them inside the program (the static Windows build, whose Qt has no translations
-    // folder beside it), the resource folder ":/tarvenix/translations".
-    static QString folder();
-
-private:
-    QTranslator catalogue_;
 };
 
 } // namespace tarvenix

@@ -24,11 +24,15 @@ void RegionalSettingsReader::refresh()
 
 #else
 
-RegionalSettingsReader::RegionalSettingsReader() : current_(fromLocale(userLocale())) {}
+RegionalSettingsReader::RegionalSettingsReader()
+{
+    refresh();
+}
 
 void RegionalSettingsReader::refresh()
 {
-    current_ = fromLocale(userLocale());
+    const QLocale locale = userLocale();
+    current_ = {separatorByte(locale.decimalPoint(), '.'), separatorByte(locale.groupSeparator(), ',')};
 }
 
 #endif
@@ -47,12 +51,6 @@ QLocale RegionalSettingsReader::userLocale()
 #endif
 }
 
-tarvenix::RegionalSettings RegionalSettingsReader::fromLocale(const QLocale &locale)
-{
-    return tarvenix::RegionalSettings{separatorByte(locale.decimalPoint(), '.'),
-                                      separatorByte(locale.groupSeparator(), ',')};
-}
-
 char RegionalSettingsReader::separatorByte(QStringView value, char fallback)
 {
     if (value.size() != 1)
@@ -60,15 +58,8 @@ char RegionalSettingsReader::separatorByte(QStringView value, char fallback)
     const char16_t character = value.front().unicode();
     if (const std::optional<char> byte = Windows1252::fromUnicode(character))
         return *byte;
-    switch (character) {
-    case u'\u2007':
-    case u'\u2008':
-    case u'\u2009':
-    case u'\u202F':
-        return '\xA0';
-    default:
-        return fallback;
-    }
+    // Spaces that Windows-1252 lacks become its no-break space.
+    return QStringView(u"\u2007\u2008\u2009\u202F").contains(QChar(character)) ? '\xA0' : fallback;
 }
 
 } // namespace tarvenix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/SizeConversion.h"
+#include "conversion/RegionalSettings.h"
 
 #include <QStringView>
 
@@ -19,8 +19,7 @@ namespace tarvenix {
 // reads the environment once and caches the result for the life of the process, so a refresh
 // through it would never see a change. On macOS, whose regional settings are not in the
 // environment, it is QLocale::system(). On Windows the reader does not go through QLocale at all:
-// it asks Windows' own regional settings (WindowsRegionalSettings), whose answers follow the
-// user's changes at once, and refresh() first sets the thread's locale to the user's default.
+// it asks Windows' own regional settings (WindowsRegionalSettings).
 //
 // How a separator becomes one byte (`separatorByte`):
 //   - exactly one character that Windows-1252 has: that byte ("’" U+2019 becomes 0x92);
@@ -48,9 +47,6 @@ public:
 
     // The user's locale as it is now (see above).
     static QLocale userLocale();
-
-    // The separators of `locale`, mapped to bytes as described above.
-    static tarvenix::RegionalSettings fromLocale(const QLocale &locale);
 
     // One separator value mapped to its byte, or `fallback`.
     static char separatorByte(QStringView value, char fallback);

@@ -1,6 +1,5 @@
 #include "app/TarvenixApplication.h"
 
-#include "app/Failure.h"
 #include "app/FailureBox.h"
 #include "app/QtBaseTranslator.h"
 #if defined(Q_OS_UNIX)
@@ -18,7 +17,6 @@
 #include <QWidget>
 
 #include <csignal>
-#include <exception>
 
 #ifdef Q_OS_WIN
 #include "app/WindowsRegionalSettings.h"
@@ -97,8 +95,6 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 #endif
 }
 
-TarvenixApplication::~TarvenixApplication() = default;
-
 tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const
 {
     return [this] { return regionalSettingsReader_.current(); };
@@ -111,7 +107,7 @@ bool TarvenixApplication::notify(QObject *receiver, QEvent *event)
     } catch (...) {
         QWidget *origin =
             receiver->isWidgetType() ? static_cast<QWidget *>(receiver)->window() : nullptr;
-        FailureBox::show(Failure::from(std::current_exception()).message, origin);
+        FailureBox::showCaught(origin);
         return true;
     }
 }

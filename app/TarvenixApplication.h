@@ -14,8 +14,7 @@ namespace tarvenix {
 //   - gives Qt no command line but the program's name, so Qt's own options (-style, -reverse,
 //     -platform, ...) change nothing; Qt's environment variables still apply. The files the
 //     command line names are main()'s (CommandLinePaths);
-//   - draws every control in the program's style (TarvenixStyle): tooltip timing, centred
-//     message box buttons, group captions set into the frame;
+//   - draws every control in the program's style (TarvenixStyle);
 //   - holds the Regional number settings and reads them again whenever a locale change is
 //     announced to it (QEvent::LocaleChange; on Windows also WM_SETTINGCHANGE and the shell's
 //     "TaskbarCreated" to any of its windows), between two events;
@@ -23,8 +22,7 @@ namespace tarvenix {
 //     shown in the failure box, and the loop carries on with the next event; nothing is
 //     rolled back (handlers that expect failures, as saving does, show them themselves);
 //   - ignores SIGPIPE (on Unix), so that writing to a FIFO whose reader went away is a failed write;
-//   - ends the loop with exit code 0 when told to stop by SIGTERM, SIGHUP or SIGINT, also from
-//     inside a box or dialog (SessionEndWatcher, on Unix).
+//   - ends the loop with exit code 0 when told to stop by a signal (SessionEndWatcher, on Unix).
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.
 //
@@ -40,7 +38,6 @@ public:
     // not read here, and `argv` is left as it is. Only one application object may exist in a
     // process.
     TarvenixApplication(int argc, char **argv);
-    ~TarvenixApplication() override;
 
     // What the main window asks at the start of each recomputation. It only reads the held
     // settings: whatever it returns was read at start-up or at the last announced change.

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+
 namespace tarvenix {
 
 namespace {
@@ -35,10 +37,8 @@ int frameDrop(const QStyle *style, const QStyleOptionFrame &frame, const QWidget
     }
     for (int y = 0; y < image.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 0)
-                return y;
-        }
+        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            return y;
     }
     return 0;
 }

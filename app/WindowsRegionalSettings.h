@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/SizeConversion.h"
+#include "conversion/RegionalSettings.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -13,12 +13,10 @@ namespace tarvenix {
 //
 // read() asks GetLocaleInfoW for LOCALE_SDECIMAL and LOCALE_STHOUSAND of the thread's locale,
 // into room for one character and the terminating zero, so a value of two or more characters
-// does not fit and the call fails. The answer goes through
-// RegionalSettingsReader::separatorByte(): one character that Windows-1252 has gives its byte,
-// anything else (a failed call, an empty value, a character without a byte) the fallback, "."
-// for the decimal separator and "," for the thousands separator. The UTF-16 form is asked, not
-// the 8-bit one, so the byte is the Windows-1252 one in which the conversion works whatever the
-// system's code page.
+// does not fit and the call fails. The answer becomes one byte as
+// RegionalSettingsReader::separatorByte() maps it; a failed call gives the fallback. The UTF-16
+// form is asked, not the 8-bit one, so the byte is the Windows-1252 one in which the conversion
+// works whatever the system's code page.
 //
 // refreshForUser() first sets the thread's locale to the user's default one, so a change of
 // the user's locale itself is seen, then reads.

@@ -2,7 +2,6 @@
 #include "app/FailureBox.h"
 #include "app/GraphicalDesktop.h"
 #include "app/HeapTuning.h"
-#include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "ui/UnidadMenuPrincipal.h"
 
@@ -12,7 +11,7 @@ int main(int argc, char *argv[])
     tarvenix::GraphicalDesktop::prepareOpening();
     tarvenix::TarvenixApplication app(argc, argv);
     tarvenix::GraphicalDesktop::opened();
-    return tarvenix::StartupFailureBox::guard([&app, argc, argv] {
+    return tarvenix::FailureBox::guardStartup([&app, argc, argv] {
         tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &tarvenix::FailureBox::show);
         formMenuPrincipal.show();
         formMenuPrincipal.measure(tarvenix::CommandLinePaths::fromArguments(argc, argv));

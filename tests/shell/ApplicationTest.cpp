@@ -1,6 +1,4 @@
-#include "app/Failure.h"
 #include "app/GraphicalDesktop.h"
-#include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "app/TarvenixStyle.h"
 #include "app/FailureBox.h"
@@ -64,6 +62,14 @@ QProcessEnvironment environmentWithoutDesktop()
                                "QT_FATAL_WARNINGS"});
 }
 
+// `environment` with `assignments` ("NAME=value") added.
+QProcessEnvironment withVariables(QProcessEnvironment environment, const QStringList &assignments)
+{
+    for (const QString &assignment : assignments)
+        environment.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+    return environment;
+}
+
 // The program starts with the stopping signals as a desktop starts it: their default actions,
 // whatever this test process inherited; SIGHUP ignored when `hangUpIgnored`, as under nohup.
 void startProgram(QProcess &program, bool hangUpIgnored = false)
@@ -120,6 +126,31 @@ private:
     QTemporaryDir runtime_;
 };
 
+// The built program, started as startProgram() starts it, with its window on an X server of the
+// test's own. Each test checks first that Xvfb is there, then that the window appeared.
+struct ProgramOnDisplay
+{
+    // `variables` ("NAME=value") are added to the program's environment.
+    explicit ProgramOnDisplay(const QStringList &variables = {}, bool hangUpIgnored = false)
+    {
+        if (!hasDisplay())
+            return;
+        closer.emplace(display.name());
+        program.setProcessEnvironment(withVariables(display.programEnvironment(), variables));
+        startProgram(program, hangUpIgnored);
+        windowShown = closer->isConnected() && program.waitForStarted(30000)
+                      && QTest::qWaitFor([this] { return closer->hasWindow("Tarvenix"); }, 30000);
+    }
+
+    bool hasDisplay() const { return !display.name().empty(); }
+
+    // Destroyed in the reverse order: the program ends before its display.
+    const VirtualDisplay display;
+    std::optional<X11WindowCloser> closer;
+    QProcess program;
+    bool windowShown = false;
+};
+
 // Whether the process has a handler of its own for `signal` (Linux: the SigCgt mask).
 bool catchesSignal(qint64 pid, int signal)
 {
@@ -148,6 +179,7 @@ private slots:
     void tooltipsWakeUpAfter500Ms();
     void groupCaptionSitsInTheFrameEdge();
     void closingTheMainWindowEndsWithExitCode0();
+    void startupFailureShowsBoxAndGives1_data();
     void startupFailureShowsBoxAndGives1();
     void startupFailureText_data();
     void startupFailureText();
@@ -229,7 +261,7 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
     auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance());
     QVERIFY(app != nullptr);
     bool wasVisible = false;
-    const int exitCode = StartupFailureBox::guard([app, &wasVisible] {
+    const int exitCode = FailureBox::guardStartup([app, &wasVisible] {
         TformMenuPrincipal formMenuPrincipal(app->regionalSettingsSource(), &FailureBox::show);
         formMenuPrincipal.show();
         QTimer::singleShot(0, &formMenuPrincipal, [&formMenuPrincipal, &wasVisible] {
@@ -242,19 +274,34 @@ void ApplicationTest::closingTheMainWindowEndsWithExitCode0()
     QCOMPARE(exitCode, 0);
 }
 
+// What the box shows of the exception: the class name without namespaces and what() for a
+// std::exception, the type's name and no message for anything else.
+void ApplicationTest::startupFailureShowsBoxAndGives1_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("std::exception") << true
+                                    << "Excepción EFCreateError en el módulo %1 en 00000000. \n"
+                                       "Cannot create file /sin/permiso/informe.txt.";
+    QTest::newRow("an int") << false << "Excepción int en el módulo %1 en 00000000. \n.";
+}
+
 void ApplicationTest::startupFailureShowsBoxAndGives1()
 {
+    QFETCH(bool, standard);
+    QFETCH(QString, shown);
     testing::MessageBoxProbe probe;
-    const int exitCode = StartupFailureBox::guard([]() -> int {
-        throw EFCreateError("/sin/permiso/informe.txt");
+    const int exitCode = FailureBox::guardStartup([standard]() -> int {
+        if (standard)
+            throw EFCreateError("/sin/permiso/informe.txt");
+        throw 42;
     });
     QCOMPARE(exitCode, 1);
     QVERIFY(probe.seen);
     QCOMPARE(probe.title, QStringLiteral("Error de la aplicación"));
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QCOMPARE(probe.text, QStringLiteral("Excepción EFCreateError en el módulo %1 en 00000000. \n"
-                                        "Cannot create file /sin/permiso/informe.txt.")
-                             .arg(module));
+    QCOMPARE(probe.text, shown.arg(module));
     QCOMPARE(probe.errorBoxDeviations(), QStringList());
 }
 
@@ -286,7 +333,7 @@ void ApplicationTest::startupFailureText()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     QFETCH(QString, text);
-    QCOMPARE(StartupFailureBox::text(Failure{kind, message}, QStringLiteral("tarvenix")), text);
+    QCOMPARE(FailureBox::startupText(kind, message, QStringLiteral("tarvenix")), text);
 }
 
 // Every way the desktop can fail to open ends with the program's own sentence and exit code 1,
@@ -323,13 +370,9 @@ void ApplicationTest::desktopThatCannotBeOpened()
     // A runtime folder of the test's own, empty: no compositor, and the Wayland library quiet.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QProcessEnvironment variables = environmentWithoutDesktop();
-    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    for (const QString &assignment : environment)
-        variables.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
-
     QProcess program;
-    program.setProcessEnvironment(variables);
+    program.setProcessEnvironment(
+        withVariables(environmentWithoutDesktop(), environment << "XDG_RUNTIME_DIR=" + runtime.path()));
     startProgram(program);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -394,20 +437,12 @@ void ApplicationTest::absurdScaleFactorIsLeftOut()
 {
     QFETCH(QString, factor);
     QFETCH(QString, note);
-    const VirtualDisplay display;
-    if (display.name().empty())
+    ProgramOnDisplay run({"QT_SCALE_FACTOR=" + factor});
+    if (!run.hasDisplay())
         QSKIP("Xvfb is not installed");
-    X11WindowCloser closer(display.name());
-    QVERIFY(closer.isConnected());
+    QVERIFY(run.windowShown);
 
-    QProcess program;
-    QProcessEnvironment environment = display.programEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
-    program.setProcessEnvironment(environment);
-    startProgram(program);
-    QVERIFY(program.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
-
+    QProcess &program = run.program;
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -432,22 +467,16 @@ void ApplicationTest::stopSignalEndsWithExitCode0()
 {
     QFETCH(int, signal);
     QFETCH(bool, hangUpIgnored);
-    const VirtualDisplay display;
-    if (display.name().empty())
+    ProgramOnDisplay run({}, hangUpIgnored);
+    if (!run.hasDisplay())
         QSKIP("Xvfb is not installed");
-    X11WindowCloser closer(display.name());
-    QVERIFY(closer.isConnected());
+    QVERIFY(run.windowShown);
 
-    QProcess program;
-    program.setProcessEnvironment(display.programEnvironment());
-    startProgram(program, hangUpIgnored);
-    QVERIFY(program.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
-
+    QProcess &program = run.program;
     QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
     if (hangUpIgnored) {
         QVERIFY(!program.waitForFinished(500));
-        QVERIFY(closer.hasWindow("Tarvenix"));
+        QVERIFY(run.closer->hasWindow("Tarvenix"));
         program.terminate();
     }
     QVERIFY(program.waitForFinished(30000));
@@ -460,9 +489,7 @@ void ApplicationTest::stopSignalEndsWithExitCode0()
 void ApplicationTest::endOfSessionBeforeTheWindowEndsWithExitCode0()
 {
     QProcess program;
-    QProcessEnvironment environment = environmentWithoutDesktop();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(withVariables(environmentWithoutDesktop(), {"QT_QPA_PLATFORM=offscreen"}));
     startProgram(program);
     QVERIFY(program.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(program.processId(), SIGTERM), 30000);
@@ -479,20 +506,14 @@ void ApplicationTest::endOfSessionBeforeTheWindowEndsWithExitCode0()
 // manager's close button sends, and the program ends with code 0.
 void ApplicationTest::closingTheWindowOnX11EndsWithExitCode0()
 {
-    const VirtualDisplay display;
-    if (display.name().empty())
+    ProgramOnDisplay run;
+    if (!run.hasDisplay())
         QSKIP("Xvfb is not installed");
-    X11WindowCloser closer(display.name());
-    QVERIFY(closer.isConnected());
-
-    QProcess program;
-    program.setProcessEnvironment(display.programEnvironment());
-    startProgram(program);
-    QVERIFY(program.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(closer.hasWindow("Tarvenix"), 30000);
+    QVERIFY(run.windowShown);
+    QProcess &program = run.program;
     QCOMPARE(program.state(), QProcess::Running);
 
-    QCOMPARE(closer.closeWindows("Tarvenix"), 1);
+    QCOMPARE(run.closer->closeWindows("Tarvenix"), 1);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);

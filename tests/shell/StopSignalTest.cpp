@@ -5,7 +5,6 @@
 // the box, the dialog or the scan left behind would show.
 
 #include "app/FailureBox.h"
-#include "app/StartupFailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "scan/SizeScanner.h"
 #include "tests/support/WindowControls.h"
@@ -85,7 +84,7 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
     bool signalled = false;
     bool timedOut = false;
 
-    const int exitCode = StartupFailureBox::guard([&] {
+    const int exitCode = FailureBox::guardStartup([&] {
         TformMenuPrincipal window(app->regionalSettingsSource(), &FailureBox::show);
         const testing::WindowControls controls(&window);
         window.show();
