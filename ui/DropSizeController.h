@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-class QDropEvent;
 class QTimer;
 class QWidget;
 
@@ -73,7 +72,6 @@ private:
     void showProgress();
     RegionalSettings currentSettings() const;
 
-    QWidget *window_;
     RegionalSettingsSource regionalSettings_;
     ScanFunction scan_;
 
