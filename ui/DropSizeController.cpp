@@ -1,6 +1,7 @@
 #include "ui/DropSizeController.h"
 
 #include "conversion/FormatFloat.h"
+#include "conversion/SizeConversion.h"
 #include "conversion/StrToFloat.h"
 #include "codepage/Windows1252.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "conversion/SizeConversion.h"
 #include "scan/SizeScanner.h"
 #include "ui/RegionalSettingsSource.h"
 

@@ -352,13 +352,11 @@ void TformMenuPrincipal::LWEBClick()
     QDesktopServices::openUrl(QUrl(ui->LWEB->text()));
 }
 
-void TformMenuPrincipal::measure(std::vector<std::string> paths)
+void TformMenuPrincipal::measure([[maybe_unused]] std::vector<std::string> paths)
 {
 #ifdef TARVENIX_DROP_SIZES
     if (!paths.empty())
         dropSize_->start(std::move(paths));
-#else
-    (void)paths;
 #endif
 }
 
