@@ -1,7 +1,6 @@
 #include "ui/AccessibleFactory.h"
 
 #include "ui/LinkLabel.h"
-#include "ui/LinkLabelAccessible.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QAccessibleWidget>
@@ -9,6 +8,47 @@
 namespace tarvenix::AccessibleFactory {
 
 namespace {
+
+// What assistive technologies see of a LinkLabel: a link (role Link, state linked) named by its
+// text, with one action, press, which clicks it exactly as the mouse does (LinkLabel::clicked).
+// The label never takes the focus, so the focus action that other widgets offer is left out.
+//
+// Example: for a label showing "https://www.velmorin.example/tarvenix", text(Name) is that
+// address, actionNames() is {pressAction()}, and doAction(pressAction()) emits clicked() once;
+// any other action name does nothing.
+class LinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(LinkLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        // A plain widget would take its name from a buddy label; a link is named by what it shows.
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            emit label()->clicked();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    LinkLabel *label() const { return static_cast<LinkLabel *>(widget()); }
+};
 
 QAccessibleInterface *create(const QString &className, QObject *object)
 {

@@ -5,7 +5,7 @@
 // defaults would mislead them:
 //   tarvenix::TformMenuPrincipal  a window (role Window, a "frame" on AT-SPI), not the
 //                                 anonymous client area that a plain QWidget is
-//   tarvenix::LinkLabel           a link with a press action (LinkLabelAccessible)
+//   tarvenix::LinkLabel           a link with a press action, which clicks it
 // Every other widget keeps Qt's own interface.
 namespace tarvenix::AccessibleFactory {
 

@@ -69,11 +69,6 @@ QLayoutItem *AnchorLayout::takeAt(int index)
     return item;
 }
 
-Qt::Orientations AnchorLayout::expandingDirections() const
-{
-    return Qt::Horizontal | Qt::Vertical;
-}
-
 QSize AnchorLayout::sizeHint() const
 {
     return reference_.expandedTo(minimumSize());

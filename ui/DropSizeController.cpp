@@ -1,6 +1,7 @@
 #include "ui/DropSizeController.h"
 
 #include "conversion/FormatFloat.h"
+#include "conversion/SizeConversion.h"
 #include "conversion/StrToFloat.h"
 #include "codepage/Windows1252.h"
 
@@ -72,7 +73,6 @@ QString counted(std::uint64_t count, RegionalSettings settings)
 
 DropSizeController::DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings)
     : QObject(window),
-      window_(window),
       regionalSettings_(std::move(regionalSettings)),
       scan_([](SizeScanner &scanner, const std::vector<std::string> &paths) { return scanner.scan(paths); })
 {
@@ -93,7 +93,7 @@ void DropSizeController::setScanFunction(ScanFunction scan)
     scan_ = std::move(scan);
 }
 
-bool DropSizeController::eventFilter(QObject *watched, QEvent *event)
+bool DropSizeController::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -107,8 +107,7 @@ bool DropSizeController::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::Close:
-        if (watched == window_)
-            cancel();
+        cancel();
         return false;
     default:
         return false;
@@ -175,8 +174,6 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
 
 void DropSizeController::showProgress()
 {
-    if (!scanner_)
-        return;
     const ScanProgress progress = scanner_->progress();
     const RegionalSettings settings = currentSettings();
     // The count may pass 2^64; its nearest double is what the entry would hold.

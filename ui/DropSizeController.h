@@ -1,6 +1,5 @@
 #pragma once
 
-#include "conversion/SizeConversion.h"
 #include "scan/SizeScanner.h"
 #include "ui/RegionalSettingsSource.h"
 
@@ -12,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-class QDropEvent;
 class QTimer;
 class QWidget;
 
@@ -73,7 +71,6 @@ private:
     void showProgress();
     RegionalSettings currentSettings() const;
 
-    QWidget *window_;
     RegionalSettingsSource regionalSettings_;
     ScanFunction scan_;
 

@@ -12,10 +12,10 @@ class FullRectCheckBox : public QCheckBox
     Q_OBJECT
 
 public:
-    explicit FullRectCheckBox(QWidget *parent = nullptr);
+    using QCheckBox::QCheckBox;
 
 protected:
-    bool hitButton(const QPoint &pos) const override;
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
 } // namespace tarvenix

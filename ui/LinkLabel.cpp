@@ -4,11 +4,6 @@
 
 namespace tarvenix {
 
-LinkLabel::LinkLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
-
 void LinkLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

@@ -8,13 +8,13 @@ namespace tarvenix {
 // the label and released over it. A press released outside the label emits nothing, and a
 // double-click emits once (for its first click): the second press of a double-click starts no
 // click of its own. Assistive technologies click it through its press action
-// (LinkLabelAccessible), which emits clicked() too.
+// (AccessibleFactory), which emits clicked() too.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit LinkLabel(QWidget *parent = nullptr);
+    using QLabel::QLabel;
 
 signals:
     void clicked();

@@ -11,8 +11,6 @@ namespace tarvenix {
 // million characters costs a tenth of a second per repaint. Attached to an entry (and owned by
 // it), this
 //
-// - (the entry's font skips text shaping where the script does not need it: the window's font,
-//   see windowFont() in UnidadMenuPrincipal.cpp, does that for every control;)
 // - makes the caret steady while the entry holds more than kSteadyCaretLength characters and
 //   has the keyboard focus: every blink repaints the entry, twice a second, which at a million
 //   characters keeps half a core busy (bench_entry_length 1000000, "idle %": 49 blinking, 0.01

@@ -200,26 +200,30 @@ void fitColumnsToTheirTexts(QFileDialog *dialog)
 
 } // namespace
 
-ReportSaver::ReportSaver(QWidget *window, std::function<QFileDialog *()> dialog)
-    : window_(window), dialog_(std::move(dialog)), shownFolder_(std::make_shared<QString>())
+ReportSaver::ReportSaver(QWidget *window) : window_(window), shownFolder_(std::make_shared<QString>()) {}
+
+QFileDialog *ReportSaver::dialog()
 {
+    if (dialog_)
+        return dialog_;
+    dialog_ = new QFileDialog(window_);
+    dialog_->setObjectName(QStringLiteral("dlGuardar"));
+    dialog_->setDefaultSuffix(QStringLiteral("txt"));
+    // Qt's own dialog on every platform: the default suffix, the file types and the absent
+    // overwrite question behave the same everywhere, and any path the system accepts comes back.
+    dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    // QFileDialog offers no public access to the name the user is typing, which these two need;
+    // its widget dialog names the box "fileNameEdit".
+    if (auto *nameEdit = dialog_->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        keepExtensionOnAllFilesType(dialog_, nameEdit);
+        proposeNameAfterTypedFolder(dialog_, nameEdit, shownFolder_);
+        fitColumnsToTheirTexts(dialog_);
+    }
+    return dialog_;
 }
 
 void ReportSaver::prepareDialog(QFileDialog *dialog)
 {
-    // Qt's own dialog on every platform: the default suffix, the file types and the absent
-    // overwrite question behave the same everywhere, and any path the system accepts comes back.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!prepared_) {
-        // QFileDialog offers no public access to the name the user is typing, which these two
-        // need; its widget dialog names the box "fileNameEdit".
-        if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-            keepExtensionOnAllFilesType(dialog, nameEdit);
-            proposeNameAfterTypedFolder(dialog, nameEdit, shownFolder_);
-            fitColumnsToTheirTexts(dialog);
-            prepared_ = true;
-        }
-    }
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -236,26 +240,25 @@ void ReportSaver::prepareDialog(QFileDialog *dialog)
 
 std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
 {
-    QWidget *window = window_;
     // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
     const QString text = report->document()->toRawText();
     if (text.isEmpty()) {
-        showWarning(window, QStringLiteral("No hay datos para guardar."));
+        showWarning(window_, QStringLiteral("No hay datos para guardar."));
         return std::nullopt;
     }
     const ReportEncoder::Outcome encoded = ReportEncoder::encode(text);
     if (const auto *unsavable = std::get_if<ReportEncoder::UnsavableCharacter>(&encoded)) {
-        showWarning(window, unsavableMessage(*unsavable));
+        showWarning(window_, unsavableMessage(*unsavable));
         return std::nullopt;
     }
 
-    QFileDialog *dialog = dialog_();
+    QFileDialog *dialog = this->dialog();
     prepareDialog(dialog);
     // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
     // leave its floating-point settings or raised flags behind for the next conversion.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    const int result = execModal(dialog, window, 3);
+    const int result = execModal(dialog, window_, 3);
     std::fesetenv(&environment);
     std::feclearexcept(FE_ALL_EXCEPT);
 

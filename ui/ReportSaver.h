@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,11 +21,10 @@ namespace tarvenix {
 // 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
 //    shows the warning box "Aviso" naming the character, its code and its line and column, and
 //    nothing else happens: the file is never written with a character changed or left out.
-// 3. Otherwise the dialog that `dialog()` gives (asked for only now, so it can be made on first
-//    use) is set up and shown modally: title "Guardar resultado en fichero...",
+// 3. Otherwise the dialog that `dialog()` gives is set up and shown modally: title "Guardar resultado en fichero...",
 //    proposed name "Resultado conversión", the types "Fichero de texto (*.txt)" and "Todos los
 //    ficheros (*.*)" with the one selected at the last confirmed save (the first until then), no
-//    question before overwriting. Its default suffix ("txt", set by its owner) is added to a
+//    question before overwriting. Its default suffix ("txt") is added to a
 //    name without an extension whatever the type. The dialog is Qt's own widget dialog on every
 //    platform. It opens on the monitor nearest `window`, centred across, with a third of the
 //    free height above it. The floating-point environment in force before it opened is put back
@@ -49,18 +47,19 @@ namespace tarvenix {
 class ReportSaver
 {
 public:
-    // `dialog` is asked for the save dialog on every save that needs it; it must hand the same
-    // dialog each time, which then outlives this saver or goes with `window`.
-    ReportSaver(QWidget *window, std::function<QFileDialog *()> dialog);
+    explicit ReportSaver(QWidget *window);
 
     std::optional<QString> save(const QPlainTextEdit *report);
+
+    // The save dialog, a child of `window` named "dlGuardar", made on the first call: a window
+    // that is never saved from never makes one. It keeps whatever folder it was last shown.
+    QFileDialog *dialog();
 
 private:
     void prepareDialog(QFileDialog *dialog);
 
     QWidget *window_;
-    std::function<QFileDialog *()> dialog_;
-    bool prepared_ = false;                   // the dialog's one-time set-up is done
+    QFileDialog *dialog_ = nullptr;
     int filterIndex_ = 0;                     // the file type of the last confirmed save
     std::shared_ptr<QString> shownFolder_;    // the folder the dialog shows, before it opens another
 };

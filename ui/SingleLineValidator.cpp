@@ -4,11 +4,6 @@
 
 namespace tarvenix {
 
-SingleLineValidator::SingleLineValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
-
 QValidator::State SingleLineValidator::validate(QString &input, int &pos) const
 {
     const qsizetype caret = std::clamp<qsizetype>(pos, 0, input.size());

@@ -20,7 +20,7 @@ class SingleLineValidator : public QValidator
     Q_OBJECT
 
 public:
-    explicit SingleLineValidator(QObject *parent = nullptr);
+    using QValidator::QValidator;
 
     State validate(QString &input, int &pos) const override;
 };

@@ -30,18 +30,14 @@ double ratio(const QColor &a, const QColor &b)
 
 QColor firstReadable(const QColor &background, std::initializer_list<QColor> candidates)
 {
-    QColor best = *candidates.begin();
-    double bestRatio = 0;
-    for (const QColor &candidate : candidates) {
-        const double r = ratio(candidate, background);
-        if (r >= kReadable)
-            return candidate;
-        if (r > bestRatio) {
-            best = candidate;
-            bestRatio = r;
-        }
-    }
-    return best;
+    const auto contrast = [&background](const QColor &candidate) { return ratio(candidate, background); };
+    const auto readable = std::find_if(candidates.begin(), candidates.end(),
+                                       [&](const QColor &candidate) { return contrast(candidate) >= kReadable; });
+    if (readable != candidates.end())
+        return *readable;
+    // max_element keeps the first of equals.
+    return *std::max_element(candidates.begin(), candidates.end(),
+                             [&](const QColor &a, const QColor &b) { return contrast(a) < contrast(b); });
 }
 
 } // namespace tarvenix::TextContrast

@@ -3,7 +3,6 @@
 #include "codepage/Windows1252.h"
 #include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
-#include "ui/ClientScrollArea.h"
 #ifdef TARVENIX_DROP_SIZES
 #include "ui/DropSizeController.h"
 #endif
@@ -19,12 +18,13 @@
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -71,6 +71,35 @@ QFont windowFont()
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
+
+// The window's scrolled client area: no frame, never focused, its widget resized with it. Its
+// widget is laid out for the part of it the user sees, the viewport, while the widget itself may
+// be larger (the scrolled range); so a change of the viewport's size lays the widget out again
+// even when the widget keeps its size. Only the mouse scrolls it: keys that the controls leave
+// alone (arrows, Page Up, Home, ...) are passed on unused, never taken for scrolling.
+class ClientScrollArea : public QScrollArea
+{
+public:
+    explicit ClientScrollArea(QWidget *parent) : QScrollArea(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+        verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        const bool handled = QScrollArea::viewportEvent(event);
+        if (event->type() == QEvent::Resize && widget() && widget()->layout())
+            widget()->layout()->invalidate();
+        return handled;
+    }
+
+    void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -196,7 +225,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 
     new LongEntryTuning(ui->txtCatalogarTamano);
 
-    saver_ = std::make_unique<ReportSaver>(this, [this] { return saveDialog(); });
+    saver_ = std::make_unique<ReportSaver>(this);
 
     ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
@@ -323,13 +352,11 @@ void TformMenuPrincipal::LWEBClick()
     QDesktopServices::openUrl(QUrl(ui->LWEB->text()));
 }
 
-void TformMenuPrincipal::measure(std::vector<std::string> paths)
+void TformMenuPrincipal::measure([[maybe_unused]] std::vector<std::string> paths)
 {
 #ifdef TARVENIX_DROP_SIZES
     if (!paths.empty())
         dropSize_->start(std::move(paths));
-#else
-    (void)paths;
 #endif
 }
 
@@ -370,18 +397,12 @@ void TformMenuPrincipal::setVisible(bool visible)
     // frame's outer corner, and the window manager puts the frame there, whatever its size.
     if (visible && !shownOnce_) {
         shownOnce_ = true;
-        centreOnPrimaryScreen();
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize_))
+                move(*corner);
+        }
     }
     QWidget::setVisible(visible);
-}
-
-void TformMenuPrincipal::centreOnPrimaryScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize_))
-        move(*corner);
 }
 
 void TformMenuPrincipal::fitToText(QLabel *label)
@@ -394,16 +415,6 @@ void TformMenuPrincipal::fitToText(QLabel *label)
     label->setGeometry(old.x() + old.width() - width, old.y(), width, height);
     if (anchorLayout_)
         anchorLayout_->invalidate();
-}
-
-QFileDialog *TformMenuPrincipal::saveDialog()
-{
-    if (!dlGuardar) {
-        dlGuardar = new QFileDialog(this);
-        dlGuardar->setObjectName(QStringLiteral("dlGuardar"));
-        dlGuardar->setDefaultSuffix(QStringLiteral("txt"));
-    }
-    return dlGuardar;
 }
 
 } // namespace tarvenix

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QFileDialog;
 class QLabel;
 class QRadioButton;
 
@@ -97,21 +96,18 @@ private:
     };
 
     std::array<UnitOption, 5> unitOptions() const;
-    void centreOnPrimaryScreen();
     void applyReadableColours();
     void fitToText(QLabel *label);
     void showPrompt();
     void showSummary(const QString &text);
     void showScanProgress(const QString &progress);
     void showMeasured(const QString &digits, const QString &unreadableNote);
-    QFileDialog *saveDialog();
 
     std::unique_ptr<Ui::TformMenuPrincipal> ui;
     RegionalSettingsSource regionalSettings_;
     FailureDisplay showFailure_;
     AnchorLayout *anchorLayout_ = nullptr;
     QButtonGroup *unitGroup_ = nullptr;
-    QFileDialog *dlGuardar = nullptr;
     DropSizeController *dropSize_ = nullptr;
     std::unique_ptr<ReportSaver> saver_;
     QSize referenceOuterSize_; // the outer size the centring rule counts

@@ -100,15 +100,13 @@ void cancel(QFileDialog *dialog)
     QTest::keyClick(nameEdit(dialog), Qt::Key_Escape);
 }
 
-// The parts of the main window that saving uses: a dialog created with only the default suffix
-// "txt", the report area, and another control that can hold the focus.
+// The parts of the main window that saving uses: the saver with its dialog, the report area, and
+// another control that can hold the focus.
 class Window
 {
 public:
     explicit Window(const QString &folder)
     {
-        dlGuardar = new QFileDialog(&window);
-        dlGuardar->setDefaultSuffix(QStringLiteral("txt"));
         // Where the user has gone in the dialog; the program itself names no folder.
         dlGuardar->setDirectory(folder);
         txtInfo = new QPlainTextEdit(&window);
@@ -123,10 +121,10 @@ public:
     std::optional<QString> save() { return saver.save(txtInfo); }
 
     QWidget window;
-    QFileDialog *dlGuardar = nullptr;
+    ReportSaver saver{&window};
+    QFileDialog *dlGuardar = saver.dialog();
     QPlainTextEdit *txtInfo = nullptr;
     QPushButton *bGuardar = nullptr;
-    ReportSaver saver{&window, [this] { return dlGuardar; }};
 };
 
 } // namespace
