@@ -30,6 +30,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from XDisplay import Failed, XDisplay, check, wait_for
+
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import")
 SCREEN = (1024, 768)
 TIME_LIMIT_S = 220
@@ -49,28 +52,14 @@ BEYOND_CAPTIONS = {"opGB": (8 + 260 + 66, 2 + 25 + 8), "opTB": (8 + 359 + 70, 2 
 DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
 
 
-class Failed(Exception):
-    pass
-
-
-class Desktop:
+class Desktop(XDisplay):
     """An X server with a window manager, and the tools that look at it."""
 
     def __init__(self):
-        self.processes = []
-        self.env = None
+        super().__init__(typing_delay_ms=TYPING_DELAY_MS)
 
     def open(self, folder):
-        read_end, write_end = os.pipe()
-        self.server = self._start(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
-            os.environ.copy(), pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number.isdigit():
-            raise Failed("Xvfb did not start")
+        number = self.start_server(SCREEN)
         self.env = os.environ.copy()
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_STYLE_OVERRIDE",
                      "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
@@ -93,55 +82,14 @@ class Desktop:
         wait_for(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                  "the window manager")
 
-    def _start(self, command, env, **options):
-        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   start_new_session=True, **options)
-        self.processes.append(process)
-        return process
-
     def start(self, command, folder, **env):
         return self._start(command, dict(self.env, **env), cwd=folder)
-
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-
-    def x(self, *command, check=False):
-        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=30)
-        if check and result.returncode != 0:
-            raise Failed("%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace")))
-        return result.stdout.decode("utf-8", errors="replace")
-
-    def key(self, *keys):
-        self.x("xdotool", "key", *keys, check=True)
-
-    def type(self, text):
-        self.x("xdotool", "type", "--delay", str(TYPING_DELAY_MS), text, check=True)
-
-    def title(self, window):
-        match = re.search(r'^_NET_WM_NAME = "(.*)"$',
-                          self.x("xprop", "-notype", "-id", window, "_NET_WM_NAME"), re.M)
-        return re.sub(r"\\(.)", r"\1", match.group(1)) if match else None
 
     def shown_windows(self, pid):
         return set(self.x("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split())
 
     def active_window(self):
         return self.x("xdotool", "getactivewindow").strip()
-
-    def geometry(self, window):
-        """The client area's left, top, width and height on the screen."""
-        info = self.x("xwininfo", "-id", window)
-        fields = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-        return tuple(int(re.search(r"%s:\s+(-?\d+)" % f, info).group(1)) for f in fields)
 
     def frame(self, window):
         """The window's outer left, top, width and height, its window manager frame included."""
@@ -198,22 +146,6 @@ def text_contrast(pixels):
     pixel furthest from it)."""
     background = max(set(pixels), key=pixels.count)
     return background, max(contrast(p, background) for p in pixels)
-
-
-def wait_for(condition, what, timeout=20):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failed("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
 
 
 def wait_for_active(desktop, pid, title, exclude=(), timeout=20):

@@ -30,6 +30,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from XDisplay import Failed, XDisplay, check, wait_for as wait_until
+
 TOOLS = ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip", "localedef", "wine", "wineserver")
 SCREEN = (1024, 768)
 TYPING_DELAY_MS = 60
@@ -67,39 +70,21 @@ KILOBYTES_REPORT = [
 ] + EXPLANATION
 
 
-class Failed(Exception):
-    pass
-
-
+# This test's waits: 30 s unless said otherwise, a try every 0.2 s (copying the report clicks
+# and presses keys on each try).
 def wait_for(condition, what, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failed("timed out waiting for " + what)
-        time.sleep(0.2)
+    return wait_until(condition, what, timeout, interval=0.2)
 
 
-class WineDesktop:
+class WineDesktop(XDisplay):
     """An X server, a Wine prefix served on it, and the tools that look at it."""
 
     def __init__(self, work):
+        super().__init__(typing_delay_ms=TYPING_DELAY_MS, key_delay_ms=TYPING_DELAY_MS)
         self.work = work
-        self.processes = []
-        self.env = None
 
     def open(self):
-        read_end, write_end = os.pipe()
-        self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
-                    os.environ.copy(), pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number.isdigit():
-            raise Failed("Xvfb did not start")
+        number = self.start_server(SCREEN)
 
         locales = os.path.join(self.work, "locale")
         if not os.path.isdir(os.path.join(locales, "es_ES.UTF-8")):
@@ -125,13 +110,6 @@ class WineDesktop:
         subprocess.run(["wine", "wineboot", "--init"], env=self.env, stdin=subprocess.DEVNULL,
                        capture_output=True, timeout=180, check=True)
 
-    def _start(self, command, env, **options):
-        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   start_new_session=True, **options)
-        self.processes.append(process)
-        return process
-
     def start(self, command):
         return self._start(command, self.env, cwd=self.work)
 
@@ -140,53 +118,19 @@ class WineDesktop:
             # Every Wine process of the prefix, the program included if it is still there.
             subprocess.run(["wineserver", "--kill"], env=self.env, capture_output=True,
                            timeout=60)
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-
-    def x(self, *command, check=False):
-        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=30)
-        if check and result.returncode != 0:
-            raise Failed("%s failed: %s" % (" ".join(command),
-                                             result.stderr.decode(errors="replace")))
-        return result.stdout
-
-    def key(self, *keys):
-        self.x("xdotool", "key", "--delay", str(TYPING_DELAY_MS), *keys, check=True)
-
-    def type(self, text):
-        self.x("xdotool", "type", "--delay", str(TYPING_DELAY_MS), text, check=True)
+        super().stop()
 
     def windows_titled(self, title):
-        found = self.x("xdotool", "search", "--onlyvisible", "--name",
-                       "^%s$" % re.escape(title)).split()
-        return [w.decode() for w in found]
-
-    def title(self, window):
-        match = re.search(r'^_NET_WM_NAME = "(.*)"$',
-                          self.x("xprop", "-notype", "-id", window, "_NET_WM_NAME")
-                          .decode("utf-8", errors="replace"), re.M)
-        return re.sub(r"\\(.)", r"\1", match.group(1)) if match else None
-
-    def client_origin(self, window):
-        info = self.x("xwininfo", "-id", window).decode()
-        return tuple(int(re.search(r"%s:\s+(-?\d+)" % f, info).group(1))
-                     for f in ("Absolute upper-left X", "Absolute upper-left Y"))
+        return self.x("xdotool", "search", "--onlyvisible", "--name",
+                      "^%s$" % re.escape(title)).split()
 
     def click(self, window, point):
-        left, top = self.client_origin(window)
+        left, top, _, _ = self.geometry(window)
         self.x("xdotool", "mousemove", str(left + point[0]), str(top + point[1]), check=True)
         self.x("xdotool", "click", "1", check=True)
 
     def clipboard(self):
-        return self.x("xclip", "-selection", "clipboard", "-out", "-target",
-                      "UTF8_STRING").decode("utf-8", errors="replace")
+        return self.x("xclip", "-selection", "clipboard", "-out", "-target", "UTF8_STRING")
 
 
 def report_text(lines):
@@ -202,11 +146,6 @@ def copied_report(desktop, window, previous=None):
         text = desktop.clipboard()
         return text if text and text != previous else None
     return wait_for(copy, "the report on the clipboard", timeout=20)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
 
 
 def run(exe, work, screenshot):
