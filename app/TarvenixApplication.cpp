@@ -8,6 +8,7 @@
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
@@ -83,17 +84,19 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 #ifdef Q_OS_WIN
     // Windows announces a change of the user's settings to the program's windows, not to the
     // application object.
-    static WindowsRegionalSettings::ChangeWatcher settingsWatcher([] {
-        if (auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance()))
-            app->regionalSettingsReader_.refresh();
-    });
-    installNativeEventFilter(&settingsWatcher);
+    settingsWatcher_ = std::make_unique<WindowsRegionalSettings::ChangeWatcher>(
+        [this] { regionalSettingsReader_.refresh(); });
+    installNativeEventFilter(settingsWatcher_.get());
 #endif
 
 #if defined(Q_OS_UNIX)
     new SessionEndWatcher(this);
 #endif
 }
+
+// Here, where the watcher's type is complete; the watcher takes itself off the application's
+// filters as it goes.
+TarvenixApplication::~TarvenixApplication() = default;
 
 tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const
 {

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 
+#include <memory>
+
+class QAbstractNativeEventFilter;
+
 namespace tarvenix {
 
 // The application object: one per process, created first by main(). It
@@ -21,7 +25,8 @@ namespace tarvenix {
 //   - guards every event, as the last resort: a failure that escapes an event handler is
 //     shown in the failure box, and the loop carries on with the next event; nothing is
 //     rolled back (handlers that expect failures, as saving does, show them themselves);
-//   - ignores SIGPIPE (on Unix), so that writing to a FIFO whose reader went away is a failed write;
+//   - ignores SIGPIPE (on Unix), so that writing to a FIFO whose reader went away is a failed
+//     write;
 //   - ends the loop with exit code 0 when told to stop by a signal (SessionEndWatcher, on Unix).
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.
@@ -38,6 +43,7 @@ public:
     // not read here, and `argv` is left as it is. Only one application object may exist in a
     // process.
     TarvenixApplication(int argc, char **argv);
+    ~TarvenixApplication() override;
 
     // What the main window asks at the start of each recomputation. It only reads the held
     // settings: whatever it returns was read at start-up or at the last announced change.
@@ -50,6 +56,8 @@ protected:
 
 private:
     RegionalSettingsReader regionalSettingsReader_;
+    // Windows only: hears the notices of changed settings that reach the program's windows.
+    std::unique_ptr<QAbstractNativeEventFilter> settingsWatcher_;
 };
 
 } // namespace tarvenix
