@@ -21,12 +21,12 @@ namespace tarvenix {
 // 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
 //    shows the warning box "Aviso" naming the character, its code and its line and column, and
 //    nothing else happens: the file is never written with a character changed or left out.
-// 3. Otherwise the dialog that `dialog()` gives is set up and shown modally: title "Guardar resultado en fichero...",
-//    proposed name "Resultado conversión", the types "Fichero de texto (*.txt)" and "Todos los
-//    ficheros (*.*)" with the one selected at the last confirmed save (the first until then), no
-//    question before overwriting. Its default suffix ("txt") is added to a
-//    name without an extension whatever the type. The dialog is Qt's own widget dialog on every
-//    platform. It opens on the monitor nearest `window`, centred across, with a third of the
+// 3. Otherwise the dialog that `dialog()` gives is set up and shown modally: title "Guardar
+//    resultado en fichero...", proposed name "Resultado conversión", the types "Fichero de
+//    texto (*.txt)" and "Todos los ficheros (*.*)" with the one selected at the last confirmed
+//    save (the first until then), no question before overwriting. Its default suffix ("txt") is
+//    added to a name without an extension whatever the type. The dialog is Qt's own widget
+//    dialog on every platform. It opens on the monitor nearest `window`, centred across, with a third of the
 //    free height above it. The floating-point environment in force before it opened is put back
 //    when it closes, with no exception flag left raised.
 //    When a box or the dialog closes, every pop-up it left open (the name box's completion
