@@ -4,16 +4,14 @@
 #include <QSaveFile>
 #include <QString>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include "posix/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#ifdef __linux__
 #include <sys/xattr.h>
-#endif
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +41,7 @@ Outcome writeThrough(QSaveFile &file, std::string_view bytes)
     return Outcome::Written;
 }
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 
 constexpr int kOpenFlags = O_NOCTTY | O_CLOEXEC;
 
@@ -65,13 +63,8 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // True when the file has extended attributes (ACLs included), or where that cannot be told.
 bool hasAttributes(int fd)
 {
-#ifdef __linux__
     const ssize_t size = ::flistxattr(fd, nullptr, 0);
     return size != 0 && !(size < 0 && errno == ENOTSUP);
-#else
-    (void)fd;
-    return true;
-#endif
 }
 
 // Writes the whole of `bytes` at offset 0; `written` tells how far it got.
@@ -226,7 +219,7 @@ Outcome writeOpened(const char *path, int fd, bool created, std::string_view byt
 
 ReportFileWriter::Outcome ReportFileWriter::write(const std::string &path, std::string_view bytes)
 {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
     bool created = false;
     const FileDescriptor fd = openForWriting(path.c_str(), created);
     if (!fd)

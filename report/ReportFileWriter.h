@@ -10,7 +10,7 @@ namespace tarvenix {
 // file was: its other names, owner, group, mode and extended attributes (ACLs included), or its
 // kind when it is no regular file.
 //
-// On Unix the path is followed as the system follows it (open(): symbolic links, a dangling
+// On Linux the path is followed as the system follows it (open(): symbolic links, a dangling
 // one included, lead to the file they name and stay as they are), and by what it names:
 // - Nothing: a new file with the usual permissions (0666 less the umask).
 // - A regular file of one name that belongs to the saver, which QSaveFile can replace without

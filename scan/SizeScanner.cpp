@@ -4,14 +4,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <mntent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <mntent.h>
-#endif
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <climits>
 #include <cstdint>
@@ -88,12 +85,12 @@ bool isDotOrDotDot(const char *name)
 // the order the file system keeps them, until it returns false. `type` is the entry's d_type
 // (DT_REG, DT_DIR, ..., DT_UNKNOWN where the file system does not tell). False when the
 // listing broke off. The descriptor stays open; `name` is valid during the call only.
+//
+// getdents64 into a buffer of its own spares the allocation and the checks of a directory
+// stream, and the system calls that open and close one, for every folder.
 template <typename Visit>
 bool listEntries(int descriptor, Visit visit)
 {
-#ifdef __linux__
-    // getdents64 into a buffer of its own spares the allocation and the checks of a directory
-    // stream, and the system calls that open and close one, for every folder.
     alignas(8) char buffer[32768];
     for (;;) {
         const ssize_t filled = ::getdents64(descriptor, buffer, sizeof buffer);
@@ -107,26 +104,6 @@ bool listEntries(int descriptor, Visit visit)
                 return true;
         }
     }
-#else
-    // The stream takes over the descriptor it is given, so it gets a copy.
-    const int copy = ::dup(descriptor);
-    DIR *const opened = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!opened) {
-        if (copy >= 0)
-            ::close(copy);
-        return false;
-    }
-    const auto closeStream = [](DIR *open) { ::closedir(open); };
-    const std::unique_ptr<DIR, decltype(closeStream)> stream(opened, closeStream);
-    for (;;) {
-        errno = 0;
-        const dirent *const record = ::readdir(stream.get());
-        if (!record)
-            return errno == 0;
-        if (!isDotOrDotDot(record->d_name) && !visit(record->d_name, record->d_type))
-            return true;
-    }
-#endif
 }
 
 // Whether anything but a folder is mounted anywhere on this system: a file bind-mounted onto
@@ -135,7 +112,6 @@ bool listEntries(int descriptor, Visit visit)
 // the mounts cannot be read.
 bool anyFileMounted()
 {
-#ifdef __linux__
     // getmntent decodes the blanks, tabs, line breaks and backslashes that the kernel writes
     // as \ooo in a mount point. A line longer than the buffer loses its end, so the buffer has
     // room for a source and a mount point of the longest path, each written all in escapes.
@@ -150,7 +126,6 @@ bool anyFileMounted()
         if (::stat(mount.mnt_dir, &status) == 0 && !S_ISDIR(status.st_mode))
             return true;
     }
-#endif
     return false;
 }
 
@@ -158,19 +133,13 @@ bool anyFileMounted()
 
 std::string ByteCount::digits() const
 {
-    // Long division by 10 of high * 2^64 + low, in 32-bit steps that cannot overflow.
-    std::uint32_t parts[4] = {static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high),
-                              static_cast<std::uint32_t>(low >> 32), static_cast<std::uint32_t>(low)};
+    __extension__ using Wide = unsigned __int128; // GCC's and Clang's 128-bit integer
+    Wide value = (static_cast<Wide>(high) << 64) | low;
     std::string digits;
     do {
-        std::uint64_t remainder = 0;
-        for (std::uint32_t &part : parts) {
-            const std::uint64_t value = (remainder << 32) | part;
-            part = static_cast<std::uint32_t>(value / 10);
-            remainder = value % 10;
-        }
-        digits.push_back(static_cast<char>('0' + remainder));
-    } while (parts[0] != 0 || parts[1] != 0 || parts[2] != 0 || parts[3] != 0);
+        digits.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
     std::reverse(digits.begin(), digits.end());
     return digits;
 }
