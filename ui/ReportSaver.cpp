@@ -34,12 +34,6 @@ namespace tarvenix {
 
 namespace {
 
-QStringList fileTypes()
-{
-    return {QStringLiteral("Fichero de texto (*.txt)"),
-            QStringLiteral("Todos los ficheros (*.*)")};
-}
-
 // Places `box`, a top-level window about to be shown, on the monitor nearest `window`: its
 // frame centred across, with 1/`aboveDivisor` of the free height above it (2 centres it). The
 // frame is not known before the box is shown; it is taken to be as thick as that of `window`,
@@ -63,17 +57,14 @@ void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
         box->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), size));
 }
 
-// Runs a modal dialog placed on the monitor nearest `window`. When it closes, the pop-ups it
-// left open are closed and the window and control that had the focus have it again.
-int execModal(QDialog *dialog, const QWidget *window, int aboveDivisor)
+int execModal(QDialog *dialog)
 {
     const ModalReturn back;
-    placeOnMonitor(dialog, window, aboveDivisor);
     return dialog->exec();
 }
 
 // A message box finds its size only as it is shown (the width its wrapped text takes), so it is
-// placed once more then, before it reaches the screen.
+// placed then, before it reaches the screen.
 class WarningBox : public QMessageBox
 {
 public:
@@ -101,7 +92,7 @@ void showWarning(QWidget *window, const QString &text)
     QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(accept);
-    execModal(&box, window, 2);
+    execModal(&box);
 }
 
 QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
@@ -219,23 +210,12 @@ QFileDialog *ReportSaver::dialog()
         proposeNameAfterTypedFolder(dialog_, nameEdit, shownFolder_);
         fitColumnsToTheirTexts(dialog_);
     }
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setSizeGripEnabled(true);
+    dialog_->setWindowTitle(QStringLiteral("Guardar resultado en fichero..."));
     return dialog_;
-}
-
-void ReportSaver::prepareDialog(QFileDialog *dialog)
-{
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setSizeGripEnabled(true);
-    dialog->setWindowTitle(QStringLiteral("Guardar resultado en fichero..."));
-
-    const QStringList types = fileTypes();
-    dialog->setNameFilters(types);
-    // setNameFilters() selects the first type; put back the one of the last confirmed save.
-    dialog->selectNameFilter(types.value(filterIndex_, types.first()));
-    dialog->selectFile(proposedName());
-    *shownFolder_ = dialog->directory().absolutePath();
 }
 
 std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
@@ -253,12 +233,19 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     }
 
     QFileDialog *dialog = this->dialog();
-    prepareDialog(dialog);
+    const QStringList types = {QStringLiteral("Fichero de texto (*.txt)"),
+                               QStringLiteral("Todos los ficheros (*.*)")};
+    dialog->setNameFilters(types);
+    // setNameFilters() selects the first type; put back the one of the last confirmed save.
+    dialog->selectNameFilter(types.value(filterIndex_, types.first()));
+    dialog->selectFile(proposedName());
+    *shownFolder_ = dialog->directory().absolutePath();
     // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
     // leave its floating-point settings or raised flags behind for the next conversion.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    const int result = execModal(dialog, window_, 3);
+    placeOnMonitor(dialog, window_, 3);
+    const int result = execModal(dialog);
     std::fesetenv(&environment);
     std::feclearexcept(FE_ALL_EXCEPT);
 
@@ -267,7 +254,7 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
-    filterIndex_ = static_cast<int>(std::max<qsizetype>(0, fileTypes().indexOf(dialog->selectedNameFilter())));
+    filterIndex_ = static_cast<int>(std::max<qsizetype>(0, types.indexOf(dialog->selectedNameFilter())));
 
     const QString chosen = files.first();
     const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosen);
