@@ -92,12 +92,11 @@ void LongEntryTuning::setSteadyCaret(bool steady)
 
 void LongEntryTuning::adoptFlashTime()
 {
+    // Someone else's rate: taken as the user's, and the caret made steady again.
     if (applying_ || !steady_)
         return;
-    userFlashTime_ = QGuiApplication::styleHints()->cursorFlashTime();
-    applying_ = true;
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
-    applying_ = false;
+    steady_ = false;
+    setSteadyCaret(true);
 }
 
 } // namespace tarvenix
