@@ -34,10 +34,9 @@ namespace tarvenix {
 
 namespace {
 
-// Places `box`, a top-level window about to be shown, on the monitor nearest `window`: its
-// frame centred across, with 1/`aboveDivisor` of the free height above it (2 centres it). The
-// frame is not known before the box is shown; it is taken to be as thick as that of `window`,
-// which the same window manager decorates.
+// Places `box`, a top-level window about to be shown, on the monitor nearest `window` as
+// WindowPlacement::centred says. Its frame is not known before it is shown; it is taken to be as
+// thick as that of `window`, which the same window manager decorates.
 void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
 {
     QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center());
@@ -127,11 +126,7 @@ void keepExtensionOnAllFilesType(QFileDialog *dialog, QLineEdit *nameEdit)
     });
 }
 
-const QString &proposedName()
-{
-    static const QString name = QStringLiteral("Resultado conversión");
-    return name;
-}
+const QString proposedName = QStringLiteral("Resultado conversión");
 
 // A folder's path typed into the name box and confirmed opens that folder but stays in the box,
 // where it keeps the completion list open over the file types and the save button disabled. Once
@@ -152,7 +147,7 @@ void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit, std::
             return;
         if (QCompleter *completer = nameEdit->completer(); completer != nullptr && completer->popup() != nullptr)
             completer->popup()->hide();
-        nameEdit->setText(proposedName());
+        nameEdit->setText(proposedName);
         nameEdit->selectAll();
     });
 }
@@ -238,7 +233,7 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     dialog->setNameFilters(types);
     // setNameFilters() selects the first type; put back the one of the last confirmed save.
     dialog->selectNameFilter(types.value(filterIndex_, types.first()));
-    dialog->selectFile(proposedName());
+    dialog->selectFile(proposedName);
     *shownFolder_ = dialog->directory().absolutePath();
     // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
     // leave its floating-point settings or raised flags behind for the next conversion.
