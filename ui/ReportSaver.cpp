@@ -68,8 +68,7 @@ class WarningBox : public QMessageBox
 {
 public:
     WarningBox(const QString &text, QWidget *window)
-        : QMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton, window),
-          window_(window)
+        : QMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton, window)
     {
     }
 
@@ -78,11 +77,8 @@ protected:
     {
         QMessageBox::showEvent(event);
         if (!event->spontaneous())
-            placeOnMonitor(this, window_, 2);
+            placeOnMonitor(this, parentWidget(), 2);
     }
-
-private:
-    const QWidget *window_;
 };
 
 void showWarning(QWidget *window, const QString &text)
