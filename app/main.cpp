@@ -1,13 +1,11 @@
 #include "app/CommandLinePaths.h"
 #include "app/FailureBox.h"
 #include "app/GraphicalDesktop.h"
-#include "app/HeapTuning.h"
 #include "app/TarvenixApplication.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 int main(int argc, char *argv[])
 {
-    tarvenix::HeapTuning::apply();
     tarvenix::GraphicalDesktop::prepareOpening();
     tarvenix::TarvenixApplication app(argc, argv);
     tarvenix::GraphicalDesktop::opened();

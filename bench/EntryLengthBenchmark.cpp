@@ -17,10 +17,9 @@
 // "paints/s" counts the entry's repaints in that time (the caret's blinking).
 // "cleared MB" is the process's resident size once the entry has been cleared (Ctrl+A, Delete)
 // at the end: "kept" as the heap keeps the freed memory, then "given" once it is handed
-// back as the entry does after a large shrink (HeapTuning::giveBack), the same heap, the same
+// back as the entry does after a large shrink (LongEntryTuning::giveBack), the same heap, the same
 // undo history.
 
-#include "app/HeapTuning.h"
 #include "app/TarvenixApplication.h"
 #include "tests/support/WindowControls.h"
 #include "ui/LongEntryTuning.h"
@@ -245,9 +244,9 @@ Row run(Shape shape, qsizetype length)
     if (!entry->text().isEmpty())
         fail("the entry was not cleared");
     row.keptMb = residentMb();
-    HeapTuning::giveBack();
+    LongEntryTuning::giveBack();
     row.givenMb = residentMb();
-    HeapTuning::apply();
+    LongEntryTuning::setGiveBack(&LongEntryTuning::giveBack);
     return row;
 }
 
@@ -255,7 +254,6 @@ Row run(Shape shape, qsizetype length)
 
 int main(int argc, char **argv)
 {
-    HeapTuning::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TarvenixApplication app(argc, argv);

@@ -9,9 +9,8 @@ namespace tarvenix::AccessibleFactory {
 
 namespace {
 
-// What assistive technologies see of a LinkLabel: a link (role Link, state linked) named by its
-// text, with one action, press, which clicks it exactly as the mouse does (LinkLabel::clicked).
-// The label never takes the focus, so the focus action that other widgets offer is left out.
+// A LinkLabel's interface: role Link, state linked, named by its text. The label never takes
+// the focus, so the focus action that other widgets offer is left out.
 //
 // Example: for a label showing "https://www.velmorin.example/tarvenix", text(Name) is that
 // address, actionNames() is {pressAction()}, and doAction(pressAction()) emits clicked() once;

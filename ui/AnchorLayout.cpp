@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvenix {
 
@@ -12,14 +13,14 @@ AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
 {
     const QStringList names = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (names.isEmpty())
-        return {};
-    Anchors anchors{false, false, false, false};
+        return Qt::LeftEdge | Qt::TopEdge;
+    Anchors anchors;
     for (const QString &name : names) {
-        const QString edge = name.trimmed();
-        anchors.left = anchors.left || edge == QLatin1String("left");
-        anchors.top = anchors.top || edge == QLatin1String("top");
-        anchors.right = anchors.right || edge == QLatin1String("right");
-        anchors.bottom = anchors.bottom || edge == QLatin1String("bottom");
+        for (const auto &[word, edge] : {std::pair{"left", Qt::LeftEdge}, std::pair{"top", Qt::TopEdge},
+                                         std::pair{"right", Qt::RightEdge}, std::pair{"bottom", Qt::BottomEdge}}) {
+            if (name.trimmed() == QLatin1String(word))
+                anchors |= edge;
+        }
     }
     return anchors;
 }
@@ -46,7 +47,7 @@ void AnchorLayout::addAnchoredWidget(QWidget *widget, Anchors anchors)
 
 void AnchorLayout::addItem(QLayoutItem *item)
 {
-    entries_.append({item, Anchors{}, item->geometry()});
+    entries_.append({item, Qt::LeftEdge | Qt::TopEdge, item->geometry()});
     invalidate();
 }
 
@@ -81,9 +82,9 @@ QSize AnchorLayout::minimumSize() const
         if (entry.item->isEmpty()) // a hidden widget
             continue;
         const QRect geometry = entry.item->widget() ? entry.item->widget()->geometry() : entry.item->geometry();
-        if (entry.anchors.left && !entry.anchors.right)
+        if ((entry.anchors & (Qt::LeftEdge | Qt::RightEdge)) == Qt::LeftEdge)
             range.setWidth(std::max(range.width(), geometry.x() + geometry.width()));
-        if (entry.anchors.top && !entry.anchors.bottom)
+        if ((entry.anchors & (Qt::TopEdge | Qt::BottomEdge)) == Qt::TopEdge)
             range.setHeight(std::max(range.height(), geometry.y() + geometry.height()));
     }
     return range;
@@ -106,18 +107,18 @@ void AnchorLayout::setGeometry(const QRect &rect)
     const int dx = visible.width() - reference_.width();
     const int dy = visible.height() - reference_.height();
     for (const Entry &entry : entries_) {
-        const Anchors &a = entry.anchors;
-        if (a.left && !a.right && a.top && !a.bottom)
+        const Anchors a = entry.anchors;
+        if (a == (Qt::LeftEdge | Qt::TopEdge))
             continue;
         QRect geometry = entry.stored;
-        if (a.right) {
-            if (a.left)
+        if (a & Qt::RightEdge) {
+            if (a & Qt::LeftEdge)
                 geometry.setWidth(std::max(0, entry.stored.width() + dx));
             else
                 geometry.moveLeft(entry.stored.left() + dx);
         }
-        if (a.bottom) {
-            if (a.top)
+        if (a & Qt::BottomEdge) {
+            if (a & Qt::TopEdge)
                 geometry.setHeight(std::max(0, entry.stored.height() + dy));
             else
                 geometry.moveTop(entry.stored.top() + dy);

@@ -39,13 +39,7 @@ class AnchorLayout : public QLayout
     Q_OBJECT
 
 public:
-    struct Anchors
-    {
-        bool left = true;
-        bool top = true;
-        bool right = false;
-        bool bottom = false;
-    };
+    using Anchors = Qt::Edges;
 
     // "left,top,right" and the like; an empty or missing text means left and top.
     static Anchors parse(const QString &text);

@@ -155,9 +155,7 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
 {
     if (generation != generation_ || !scanner_)
         return; // cancelled meanwhile
-    scanner_.reset();
-    delete progressTimer_;
-    progressTimer_ = nullptr;
+    cancel(); // lets go of the finished scan and its progress
 
     if (result.status != ScanStatus::Complete) {
         emit failed();

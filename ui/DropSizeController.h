@@ -21,8 +21,7 @@ namespace tarvenix {
 // Dragging local files or folders (a "text/uri-list" of file URLs) over the window is accepted
 // as a copy, so the source never moves or deletes anything; anything else (a web address, a
 // remote file, plain text, or a list mixing them with local files) is refused and shows the
-// no-entry pointer. Controls that take drops themselves hand theirs to the window only when they
-// are made not to (setAcceptDrops(false)).
+// no-entry pointer.
 //
 // A drop starts a SizeScanner on another thread. While it runs, progressed() tells what it has
 // counted so far, four times a second, as the summary shows it:

@@ -7,14 +7,26 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib> // defines __GLIBC__ on glibc
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tarvenix {
 
 namespace {
 
-void (*g_giveBack)() = nullptr;
+void (*g_giveBack)() = &LongEntryTuning::giveBack;
 
 } // namespace
+
+void LongEntryTuning::giveBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 void LongEntryTuning::setGiveBack(void (*giveBack)())
 {
@@ -80,12 +92,11 @@ void LongEntryTuning::setSteadyCaret(bool steady)
 
 void LongEntryTuning::adoptFlashTime()
 {
+    // Someone else's rate: taken as the user's, and the caret made steady again.
     if (applying_ || !steady_)
         return;
-    userFlashTime_ = QGuiApplication::styleHints()->cursorFlashTime();
-    applying_ = true;
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
-    applying_ = false;
+    steady_ = false;
+    setSteadyCaret(true);
 }
 
 } // namespace tarvenix

@@ -20,11 +20,15 @@ namespace tarvenix {
 //   user's rate when the entry loses the focus or becomes short again. A rate set by anyone
 //   else meanwhile becomes the one set back. Below the length the caret blinks as the user set.
 //
-// - calls a give-back function, when one is set, on the turn of the event loop after the entry has
-//   become at least kGiveBackLength characters shorter than it was at its longest since the last
-//   call: the shell sets one that hands the memory the long text took back to the system (see
-//   HeapTuning). Once for any number of edits in one turn; typing and erasing a few characters
-//   never calls it.
+// - hands the memory the long text took back to the system (giveBack) on the turn of the event
+//   loop after the entry has become at least kGiveBackLength characters shorter than it was at
+//   its longest since the last give-back: once for any number of edits in one turn, never for
+//   typing and erasing a few characters. Much of the freed layout buffers stays in the C
+//   library's heap otherwise: a 10^6-character paste cleared again leaves the process about
+//   65 MB smaller than without (bench_entry_length, "cleared MB"), with what the undo history
+//   needs (Ctrl+Z brings the paste back). Tuning glibc's heap further (no memory maps, a trim
+//   threshold of 128 MiB) made no edit of a 10^6-character entry measurably faster and kept
+//   130 MB more after clearing it.
 //
 // Example: with the user's flash time 1000 ms, pasting 20,000 digits into the focused entry
 // turns cursorFlashTime() to 0; Tab to the next control turns it back to 1000, and so does
@@ -42,7 +46,11 @@ public:
     // back, and giving back costs a walk over the heap, far less than laying out the text.
     static constexpr int kGiveBackLength = 100'000;
 
-    // For every entry of the process, from now on; null for none (the default).
+    // Hands every whole free page of the heap, its middle included, back to the system
+    // (malloc_trim); nothing off glibc.
+    static void giveBack();
+    // What every entry of the process calls instead, from now on: null for nothing (a
+    // benchmark's baseline), &giveBack again for the default.
     static void setGiveBack(void (*giveBack)());
 
     explicit LongEntryTuning(QLineEdit *entry);

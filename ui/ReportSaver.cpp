@@ -34,16 +34,9 @@ namespace tarvenix {
 
 namespace {
 
-QStringList fileTypes()
-{
-    return {QStringLiteral("Fichero de texto (*.txt)"),
-            QStringLiteral("Todos los ficheros (*.*)")};
-}
-
-// Places `box`, a top-level window about to be shown, on the monitor nearest `window`: its
-// frame centred across, with 1/`aboveDivisor` of the free height above it (2 centres it). The
-// frame is not known before the box is shown; it is taken to be as thick as that of `window`,
-// which the same window manager decorates.
+// Places `box`, a top-level window about to be shown, on the monitor nearest `window` as
+// WindowPlacement::centred says. Its frame is not known before it is shown; it is taken to be as
+// thick as that of `window`, which the same window manager decorates.
 void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
 {
     QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center());
@@ -63,23 +56,19 @@ void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
         box->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), size));
 }
 
-// Runs a modal dialog placed on the monitor nearest `window`. When it closes, the pop-ups it
-// left open are closed and the window and control that had the focus have it again.
-int execModal(QDialog *dialog, const QWidget *window, int aboveDivisor)
+int execModal(QDialog *dialog)
 {
     const ModalReturn back;
-    placeOnMonitor(dialog, window, aboveDivisor);
     return dialog->exec();
 }
 
 // A message box finds its size only as it is shown (the width its wrapped text takes), so it is
-// placed once more then, before it reaches the screen.
+// placed then, before it reaches the screen.
 class WarningBox : public QMessageBox
 {
 public:
     WarningBox(const QString &text, QWidget *window)
-        : QMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton, window),
-          window_(window)
+        : QMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::NoButton, window)
     {
     }
 
@@ -88,11 +77,8 @@ protected:
     {
         QMessageBox::showEvent(event);
         if (!event->spontaneous())
-            placeOnMonitor(this, window_, 2);
+            placeOnMonitor(this, parentWidget(), 2);
     }
-
-private:
-    const QWidget *window_;
 };
 
 void showWarning(QWidget *window, const QString &text)
@@ -101,7 +87,7 @@ void showWarning(QWidget *window, const QString &text)
     QPushButton *accept = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(accept);
-    execModal(&box, window, 2);
+    execModal(&box);
 }
 
 QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
@@ -136,11 +122,7 @@ void keepExtensionOnAllFilesType(QFileDialog *dialog, QLineEdit *nameEdit)
     });
 }
 
-const QString &proposedName()
-{
-    static const QString name = QStringLiteral("Resultado conversión");
-    return name;
-}
+const QString proposedName = QStringLiteral("Resultado conversión");
 
 // A folder's path typed into the name box and confirmed opens that folder but stays in the box,
 // where it keeps the completion list open over the file types and the save button disabled. Once
@@ -161,7 +143,7 @@ void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit, std::
             return;
         if (QCompleter *completer = nameEdit->completer(); completer != nullptr && completer->popup() != nullptr)
             completer->popup()->hide();
-        nameEdit->setText(proposedName());
+        nameEdit->setText(proposedName);
         nameEdit->selectAll();
     });
 }
@@ -219,23 +201,12 @@ QFileDialog *ReportSaver::dialog()
         proposeNameAfterTypedFolder(dialog_, nameEdit, shownFolder_);
         fitColumnsToTheirTexts(dialog_);
     }
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setSizeGripEnabled(true);
+    dialog_->setWindowTitle(QStringLiteral("Guardar resultado en fichero..."));
     return dialog_;
-}
-
-void ReportSaver::prepareDialog(QFileDialog *dialog)
-{
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setSizeGripEnabled(true);
-    dialog->setWindowTitle(QStringLiteral("Guardar resultado en fichero..."));
-
-    const QStringList types = fileTypes();
-    dialog->setNameFilters(types);
-    // setNameFilters() selects the first type; put back the one of the last confirmed save.
-    dialog->selectNameFilter(types.value(filterIndex_, types.first()));
-    dialog->selectFile(proposedName());
-    *shownFolder_ = dialog->directory().absolutePath();
 }
 
 std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
@@ -253,12 +224,19 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     }
 
     QFileDialog *dialog = this->dialog();
-    prepareDialog(dialog);
+    const QStringList types = {QStringLiteral("Fichero de texto (*.txt)"),
+                               QStringLiteral("Todos los ficheros (*.*)")};
+    dialog->setNameFilters(types);
+    // setNameFilters() selects the first type; put back the one of the last confirmed save.
+    dialog->selectNameFilter(types.value(filterIndex_, types.first()));
+    dialog->selectFile(proposedName);
+    *shownFolder_ = dialog->directory().absolutePath();
     // Code that runs in the dialog's event loop (styles, image and theme plug-ins) must not
     // leave its floating-point settings or raised flags behind for the next conversion.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    const int result = execModal(dialog, window_, 3);
+    placeOnMonitor(dialog, window_, 3);
+    const int result = execModal(dialog);
     std::fesetenv(&environment);
     std::feclearexcept(FE_ALL_EXCEPT);
 
@@ -267,7 +245,7 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
-    filterIndex_ = static_cast<int>(std::max<qsizetype>(0, fileTypes().indexOf(dialog->selectedNameFilter())));
+    filterIndex_ = static_cast<int>(std::max<qsizetype>(0, types.indexOf(dialog->selectedNameFilter())));
 
     const QString chosen = files.first();
     const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosen);

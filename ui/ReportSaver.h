@@ -12,25 +12,23 @@ class QWidget;
 namespace tarvenix {
 
 // What the save button does: write the text of the report area to a file that the user picks,
-// or tell the user why there is nothing to write.
+// or tell the user why there is nothing to write. The warning boxes ("Aviso", one button
+// "Aceptar") open centred on the monitor nearest `window`; when a box or the dialog closes,
+// ModalReturn brings the user back to where they were.
 //
-// 1. An empty report area (no character at all) shows the warning box "Aviso", "No hay datos
-//    para guardar." with one button "Aceptar", and nothing else happens. A single line break or
-//    a few blanks are something to save. Both warning boxes (1 and 2) open centred on the
-//    monitor nearest `window`.
+// 1. An empty report area (no character at all) shows the warning "No hay datos para guardar.".
+//    A single line break or a few blanks are something to save.
 // 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
-//    shows the warning box "Aviso" naming the character, its code and its line and column, and
-//    nothing else happens: the file is never written with a character changed or left out.
+//    shows a warning naming the character, its code and its line and column: the file is never
+//    written with a character changed or left out.
 // 3. Otherwise the dialog that `dialog()` gives is set up and shown modally: title "Guardar
 //    resultado en fichero...", proposed name "Resultado conversión", the types "Fichero de
 //    texto (*.txt)" and "Todos los ficheros (*.*)" with the one selected at the last confirmed
 //    save (the first until then), no question before overwriting. Its default suffix ("txt") is
-//    added to a name without an extension whatever the type. The dialog is Qt's own widget
-//    dialog on every platform. It opens on the monitor nearest `window`, centred across, with a third of the
-//    free height above it. The floating-point environment in force before it opened is put back
-//    when it closes, with no exception flag left raised.
-//    When a box or the dialog closes, every pop-up it left open (the name box's completion
-//    list) is closed, and the window and the control that had the focus have it again.
+//    added to a name without an extension whatever the type. It is Qt's own widget dialog on
+//    every platform, opens on the monitor nearest `window`, centred across with a third of the
+//    free height above it, and when it closes the floating-point environment in force before it
+//    opened is put back, with no exception flag left raised.
 // 4. Cancelling writes nothing and shows nothing. Confirming writes the report (see
 //    ReportEncoder for the bytes, ReportFileWriter for how) to the chosen path.
 //
@@ -56,8 +54,6 @@ public:
     QFileDialog *dialog();
 
 private:
-    void prepareDialog(QFileDialog *dialog);
-
     QWidget *window_;
     QFileDialog *dialog_ = nullptr;
     int filterIndex_ = 0;                     // the file type of the last confirmed save

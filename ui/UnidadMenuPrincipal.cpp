@@ -1,6 +1,7 @@
 #include "ui/UnidadMenuPrincipal.h"
 
 #include "codepage/Windows1252.h"
+#include "conversion/SizeConversion.h"
 #include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
 #ifdef TARVENIX_DROP_SIZES
@@ -141,6 +142,11 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     ui->LWEB->setFont(windowFont());
     ui->LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
     fitToText(ui->LWEB);
+    unitGroup_ = new QButtonGroup(this);
+    for (const auto &[option, unit] : {std::pair{ui->opBytes, Unit::Bytes}, std::pair{ui->opKB, Unit::Kilobytes},
+                                       std::pair{ui->opMB, Unit::Megabytes}, std::pair{ui->opGB, Unit::Gigabytes},
+                                       std::pair{ui->opTB, Unit::Terabytes}})
+        unitGroup_->addButton(option, static_cast<int>(unit));
     showPrompt();
 
     applyReadableColours();
@@ -196,9 +202,6 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 
     // Bound only now, with every stored state applied, so that no handler runs while the window
     // is being made.
-    unitGroup_ = new QButtonGroup(this);
-    for (const UnitOption &unitOption : unitOptions())
-        unitGroup_->addButton(unitOption.option, static_cast<int>(unitOption.unit));
     connect(unitGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             opBytesClick();
@@ -240,56 +243,39 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
         dropSize_->cancel();
 #endif
     scanShown_ = false;
-    ConversionOutcome outcome = invalidOutcome();
+    ConversionOutcome outcome = invalidOutcome(); // its report is empty
+    QString report;
     try {
         const RegionalSettings settings = regionalSettings_();
         // A character without a Windows-1252 byte can never be part of a number.
         if (const std::optional<std::string> entry = Windows1252::fromUnicode(ui->txtCatalogarTamano->text()))
             outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), ui->opInfoConversion->isChecked(), settings);
-        if (outcome.valid) {
-            QString report;
-            for (const std::string &line : outcome.report) {
-                report += Windows1252::toUnicode(line);
-                report += QLatin1Char('\n');
-            }
-            // Setting the same text again would still lay out and repaint the report area on
-            // every keystroke; the outcome is the same either way. Compared raw, as the document
-            // holds it (lines ended by U+2029), since toPlainText() would turn a no-break space
-            // the user typed into a blank and hide the difference.
-            QString held = report;
-            held.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-            if (ui->txtInfo->document()->toRawText() != held)
-                ui->txtInfo->setPlainText(report);
-            showSummary(Windows1252::toUnicode(outcome.summary));
-            return;
+        for (const std::string &line : outcome.report) {
+            report += Windows1252::toUnicode(line);
+            report += QLatin1Char('\n');
         }
     } catch (...) {
         // Whatever went wrong, the entry counts as no valid number.
         outcome = invalidOutcome();
+        report.clear();
     }
+    // Setting the same text again would still lay out and repaint the report area on every
+    // keystroke; the outcome is the same either way. Compared raw, as the document holds it
+    // (lines ended by U+2029), since toPlainText() would turn a no-break space the user typed
+    // into a blank and hide the difference.
+    QString held = report;
+    held.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    if (ui->txtInfo->document()->toRawText() != held)
+        ui->txtInfo->setPlainText(report);
     showSummary(Windows1252::toUnicode(outcome.summary));
-    if (!ui->txtInfo->document()->isEmpty())
-        ui->txtInfo->clear();
-}
-
-std::array<TformMenuPrincipal::UnitOption, 5> TformMenuPrincipal::unitOptions() const
-{
-    return {{
-        {ui->opBytes, Unit::Bytes, u"Introduzca los Bytes para calcular"},
-        {ui->opKB, Unit::Kilobytes, u"Introduzca los Kilobytes para calcular"},
-        {ui->opMB, Unit::Megabytes, u"Introduzca los Megabytes para calcular"},
-        {ui->opGB, Unit::Gigabytes, u"Introduzca los Gigabytes para calcular"},
-        {ui->opTB, Unit::Terabytes, u"Introduzca los Terabytes para calcular"},
-    }};
 }
 
 void TformMenuPrincipal::showPrompt()
 {
-    for (const UnitOption &unitOption : unitOptions()) {
-        if (unitOption.option->isChecked()) {
-            ui->lInfoTipoExt->setText(QString::fromUtf16(unitOption.prompt));
-            fitToText(ui->lInfoTipoExt);
-        }
+    // The option's caption is the unit's name: "Introduzca los Kilobytes para calcular".
+    if (const QAbstractButton *checked = unitGroup_->checkedButton()) {
+        ui->lInfoTipoExt->setText(QStringLiteral("Introduzca los %1 para calcular").arg(checked->text()));
+        fitToText(ui->lInfoTipoExt);
     }
 }
 

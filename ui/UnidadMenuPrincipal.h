@@ -1,11 +1,9 @@
 #pragma once
 
-#include "conversion/SizeConversion.h"
 #include "ui/RegionalSettingsSource.h"
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +11,6 @@
 
 class QButtonGroup;
 class QLabel;
-class QRadioButton;
 
 namespace Ui {
 class TformMenuPrincipal;
@@ -26,13 +23,14 @@ class ReportSaver;
 class DropSizeController;
 
 // The program's one window: the entry box, the five unit options, the report area, the
-// summary field, the explanation switch, Save, Close and the maker's web link.
-//
-// The controls come from resources/UnidadMenuPrincipal.ui and keep their names as objects
-// (findChild<QLineEdit *>("txtCatalogarTamano")); the client area they sit on is the reference
-// size of AnchorLayout and scrolls in a ClientScrollArea. When first shown, the frame is centred
-// on the primary screen as if the window were 475 x 402 outside (WindowPlacement). The window
-// stays left to right in every language.
+// summary field, the explanation switch, Save, Close and the maker's web link. The controls come
+// from resources/UnidadMenuPrincipal.ui and keep their names as objects
+// (findChild<QLineEdit *>("txtCatalogarTamano")). When first shown, the frame is centred on the
+// primary screen as if the window were 475 x 402 outside. What its parts do is in their own
+// headers: AnchorLayout (resizing), UnitOptionButton, FullRectCheckBox, SingleLineValidator
+// (pasting), DropSizeController (drops; none where the folder scan is not built, as on
+// Windows), LongEntryTuning, AccessibleFactory, TextContrast (the summary's and the link's
+// colours under dark palettes) and WindowPlacement.
 //
 // Handlers:
 //   txtCatalogarTamanoChange  every change of the entry's text: recomputes the report and the
@@ -52,14 +50,7 @@ class DropSizeController;
 // Keys beyond Qt's defaults: Escape (no Shift, Ctrl or Alt) clicks Close except in the report
 // area; Enter clicks a focused push button; Alt+G and Alt+C (Shift or not) click Save and Close,
 // and so do the plain G and C outside the two editors; in the entry, Up moves the caret as Left
-// does and Down as Right does. The options are UnitOptionButton, the check box FullRectCheckBox,
-// pasting goes through SingleLineValidator, drops through DropSizeController (not built where
-// the folder scan is not, as on Windows: there the window takes no drops), long entries
-// through LongEntryTuning, screen readers through AccessibleFactory, and the summary's and the
-// link's colours keep their contrast under dark palettes (applyReadableColours, TextContrast).
-//
-// The regional separators are asked of `regionalSettings` at the start of every recomputation,
-// so a settings change reaches the next recomputation and never one in progress.
+// does and Down as Right does.
 class TformMenuPrincipal : public QWidget
 {
     Q_OBJECT
@@ -88,14 +79,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct UnitOption
-    {
-        QRadioButton *option;
-        Unit unit;
-        const char16_t *prompt;
-    };
-
-    std::array<UnitOption, 5> unitOptions() const;
     void applyReadableColours();
     void fitToText(QLabel *label);
     void showPrompt();

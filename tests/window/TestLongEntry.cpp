@@ -206,7 +206,8 @@ void TestLongEntry::largeShrinkGivesMemoryBack()
     QFETCH(int, givenBack);
     g_givenBack = 0;
     tarvenix::LongEntryTuning::setGiveBack(&countGiveBack);
-    const auto noGiveBack = qScopeGuard([] { tarvenix::LongEntryTuning::setGiveBack(nullptr); });
+    const auto byDefault =
+        qScopeGuard([] { tarvenix::LongEntryTuning::setGiveBack(&tarvenix::LongEntryTuning::giveBack); });
 
     paste(QString(length, QLatin1Char('7')));
     QCoreApplication::processEvents();

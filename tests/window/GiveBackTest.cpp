@@ -1,7 +1,7 @@
 // Giving the heap's free memory back: freed blocks below the heap's top stay resident until
 // giveBack() hands their pages to the system.
 
-#include "app/HeapTuning.h"
+#include "ui/LongEntryTuning.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ namespace {
 } // namespace
 #endif
 
-TEST(HeapTuning, GiveBackReturnsTheFreedMemory)
+TEST(LongEntryTuning, GiveBackReturnsTheFreedMemory)
 {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "the give-back applies to glibc only";
@@ -48,7 +48,7 @@ TEST(HeapTuning, GiveBackReturnsTheFreedMemory)
         std::free(block);
     const long long kept = residentBytes();
 
-    tarvenix::HeapTuning::giveBack();
+    tarvenix::LongEntryTuning::giveBack();
     EXPECT_LT(residentBytes(), kept - static_cast<long long>(total / 2));
     std::free(above);
 #endif
