@@ -38,11 +38,7 @@ namespace {
 
 // What Qt is given as the command line: the program's name alone, kept for the life of the
 // process as QApplication requires. argv[0] names the X11 window class; the rest is never read.
-int &qtArgumentCount()
-{
-    static int count = 1;
-    return count;
-}
+int g_qtArgumentCount = 1;
 
 char **qtArguments(int argc, char **argv)
 {
@@ -54,7 +50,7 @@ char **qtArguments(int argc, char **argv)
 } // namespace
 
 TarvenixApplication::TarvenixApplication(int argc, char **argv)
-    : QApplication(qtArgumentCount(), qtArguments(argc, argv))
+    : QApplication(g_qtArgumentCount, qtArguments(argc, argv))
 {
     registerResources();
 #ifdef SIGPIPE
