@@ -45,8 +45,6 @@ int frameDrop(const QStyle *style, const QStyleOptionFrame &frame, const QWidget
 
 } // namespace
 
-TarvenixStyle::TarvenixStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
-
 int TarvenixStyle::cachedFrameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const
 {
     const FrameKey key{frame.rect.width(),

@@ -33,7 +33,7 @@ public:
     static constexpr int kWakeUpDelayMs = 500;
     static constexpr int kCaptionIndent = 8;
 
-    explicit TarvenixStyle(const QString &baseStyleKey);
+    explicit TarvenixStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
 
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
                   const QWidget *widget = nullptr,
