@@ -8,7 +8,6 @@
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
@@ -18,10 +17,6 @@
 #include <QWidget>
 
 #include <csignal>
-
-#ifdef Q_OS_WIN
-#include "app/WindowsRegionalSettings.h"
-#endif
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerResources()
@@ -80,19 +75,13 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 #ifdef Q_OS_WIN
     // Windows announces a change of the user's settings to the program's windows, not to the
     // application object.
-    settingsWatcher_ = std::make_unique<WindowsRegionalSettings::ChangeWatcher>(
-        [this] { regionalSettingsReader_.refresh(); });
-    installNativeEventFilter(settingsWatcher_.get());
+    installNativeEventFilter(&settingsWatcher_);
 #endif
 
 #if defined(Q_OS_UNIX)
     new SessionEndWatcher(this);
 #endif
 }
-
-// Here, where the watcher's type is complete; the watcher takes itself off the application's
-// filters as it goes.
-TarvenixApplication::~TarvenixApplication() = default;
 
 tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const
 {

@@ -5,9 +5,9 @@
 
 #include <QApplication>
 
-#include <memory>
-
-class QAbstractNativeEventFilter;
+#ifdef Q_OS_WIN
+#include "app/WindowsRegionalSettings.h"
+#endif
 
 namespace tarvenix {
 
@@ -41,7 +41,6 @@ public:
     // not read here, and `argv` is left as it is. Only one application object may exist in a
     // process.
     TarvenixApplication(int argc, char **argv);
-    ~TarvenixApplication() override;
 
     // What the main window asks at the start of each recomputation. It only reads the held
     // settings: whatever it returns was read at start-up or at the last announced change.
@@ -54,8 +53,11 @@ protected:
 
 private:
     RegionalSettingsReader regionalSettingsReader_;
-    // Windows only: hears the notices of changed settings that reach the program's windows.
-    std::unique_ptr<QAbstractNativeEventFilter> settingsWatcher_;
+#ifdef Q_OS_WIN
+    // Hears the notices of changed settings that reach the program's windows; it takes itself
+    // off the application's filters as it goes.
+    WindowsRegionalSettings::ChangeWatcher settingsWatcher_{[this] { regionalSettingsReader_.refresh(); }};
+#endif
 };
 
 } // namespace tarvenix
