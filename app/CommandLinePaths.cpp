@@ -60,7 +60,8 @@ bool CommandLinePaths::namesSomething(const std::string &path)
 }
 
 std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> candidates,
-                                                    std::chrono::milliseconds limit, Presence present)
+                                                    std::chrono::milliseconds limit,
+                                                    std::function<bool(const std::string &)> present)
 {
     if (candidates.empty())
         return {};

@@ -37,10 +37,7 @@ public:
     // Reads once, so `current()` is valid from the start.
     RegionalSettingsReader() { refresh(); }
 
-    // The separators of the last read.
     tarvenix::RegionalSettings current() const { return current_; }
-
-    // Reads again and replaces the held separators.
     void refresh();
 
 #ifndef Q_OS_WIN

@@ -28,8 +28,6 @@ public:
     ~SessionEndWatcher() override;
 
 private:
-    void endSession();
-
     QSocketNotifier *notifier_ = nullptr;
 };
 

@@ -38,8 +38,7 @@ class TarvenixApplication : public QApplication
 
 public:
     // `argv[0]` (when `argc` > 0) is the program's name as started; the other arguments are
-    // not read here, and `argv` is left as it is. Only one application object may exist in a
-    // process.
+    // not read here, and `argv` is left as it is.
     TarvenixApplication(int argc, char **argv);
 
     // What the main window asks at the start of each recomputation. It only reads the held
