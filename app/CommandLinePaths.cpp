@@ -60,8 +60,7 @@ bool CommandLinePaths::namesSomething(const std::string &path)
 }
 
 std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> candidates,
-                                                    std::chrono::milliseconds limit,
-                                                    std::function<bool(const std::string &)> present)
+                                                    std::chrono::milliseconds limit, Presence present)
 {
     if (candidates.empty())
         return {};

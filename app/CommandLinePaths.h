@@ -32,12 +32,14 @@ std::vector<std::string> candidates(int argc, const char *const *argv);
 // searched) names something: the scan counts it unreadable, as it would a dropped one.
 bool namesSomething(const std::string &path);
 
+using Presence = std::function<bool(const std::string &path)>;
+
 // `candidates` without those that name nothing, in their order; `present` is asked once for
 // each, one after another, on a thread of its own. When it has not answered for them all
 // within `limit` (a hung network mount), the rest are kept unasked, and whatever of them
 // names nothing is counted unreadable by the scan; the asking thread is left to finish alone.
 std::vector<std::string> existing(std::vector<std::string> candidates, std::chrono::milliseconds limit,
-                                  std::function<bool(const std::string &)> present = namesSomething);
+                                  Presence present = namesSomething);
 
 // What main() measures: existing(candidates(argc, argv), 2 s).
 std::vector<std::string> fromArguments(int argc, const char *const *argv);
