@@ -53,7 +53,7 @@ std::vector<std::string> CommandLinePaths::candidates(int argc, const char *cons
 bool CommandLinePaths::namesSomething(const std::string &path)
 {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(std::filesystem::path(path), error);
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (!error)
         return true;
     return status.type() != std::filesystem::file_type::not_found && error != std::errc::filename_too_long;

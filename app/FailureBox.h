@@ -31,12 +31,8 @@ QString withFullStop(const QString &message);
 // The box for a failure that no event handler caught, captioned with the application's display
 // name ("Tarvenix") and showing `withFullStop(message)`. Ends any mouse or keyboard grab and
 // closes open pop-ups (a press or selection in progress is abandoned), then shows the box and
-// returns when the user dismisses it; the window that was active and the focus within it are
-// restored.
-//
-// `origin` is the window in which the failure arose. It stands in for the active window when
-// none is active at that moment, as happens right after a dialog closed on platforms that
-// hand the activation back only later.
+// returns when the user dismisses it, bringing the user back as ModalReturn.h does; `origin`,
+// the window in which the failure arose, is its fallback.
 void show(const QString &message, QWidget *origin = nullptr);
 
 // show() with the message of the exception being handled: call it from inside a catch block.
@@ -56,11 +52,8 @@ void showCaught(QWidget *origin);
 //
 // guardStartup() runs `startUp` (which creates the main window and runs the event loop) and
 // returns its result. If it throws, it shows the start-up box and returns 1 when the box is
-// dismissed.
+// dismissed. startupText() is the box's text.
 int guardStartup(const std::function<int()> &startUp);
-
-// The start-up box's text for a failure of `kind` with `message`, raised in the module
-// `moduleFileName`.
 QString startupText(const QString &kind, const QString &message, const QString &moduleFileName);
 
 } // namespace FailureBox

@@ -1,6 +1,5 @@
 #include "app/GraphicalDesktop.h"
 
-#include <QList>
 #include <QLocale>
 #include <QStringList>
 #include <QtGlobal>

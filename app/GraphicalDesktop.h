@@ -9,24 +9,6 @@ namespace tarvenix {
 
 // Opening the graphical desktop, which the application object does first.
 //
-// A scale factor Qt cannot work with is left out first: Qt takes any number in QT_SCALE_FACTOR,
-// and 0, -0, NaN or a factor far from 1 gives it screens of no or absurd size, windows it
-// cannot paint, and crashes. prepareOpening() removes a QT_SCALE_FACTOR that is a number outside
-// kMinScaleFactor..kMaxScaleFactor (NaN and infinities included) from the environment before Qt
-// reads it and writes scaleFactorNote() to the standard error stream; the program then opens
-// at the desktop's own scale. A value that is no number at all Qt ignores by itself.
-//
-// When Qt cannot open the desktop (no display named, an X server or a Wayland compositor that
-// does not answer, a platform plug-in that is missing or fails to start) it aborts the process
-// after an English message about reinstalling the application. Between prepareOpening() and
-// opened() that end is replaced: the program writes failureMessage() for the environment it was
-// started in, and a line feed, to the standard error stream and ends at once with exit code 1;
-// no abort, no core file.
-//
-// Qt's own messages of the attempt are held back meanwhile: opened() passes them on, in order,
-// to the message handler that was installed before; after a failure they are dropped, unless
-// QT_DEBUG_PLUGINS asks for Qt's diagnostics, which then come before the program's sentence.
-//
 //   GraphicalDesktop::prepareOpening();
 //   TarvenixApplication app(argc, argv);   // with DISPLAY=:99 and no X server there, the
 //   GraphicalDesktop::opened();            // process ends here with code 1
@@ -35,7 +17,23 @@ namespace GraphicalDesktop {
 constexpr double kMinScaleFactor = 0.1;
 constexpr double kMaxScaleFactor = 10;
 
+// First leaves out a scale factor Qt cannot work with: Qt takes any number in QT_SCALE_FACTOR,
+// and 0, -0, NaN or a factor far from 1 gives it screens of no or absurd size, windows it cannot
+// paint, and crashes. A QT_SCALE_FACTOR that is a number outside kMinScaleFactor..kMaxScaleFactor
+// (NaN and infinities included) is removed from the environment before Qt reads it, and
+// scaleFactorNote() goes to the standard error stream; the program then opens at the desktop's
+// own scale. A value that is no number at all Qt ignores by itself.
+//
+// Then, until opened(), replaces the end Qt makes when it cannot open the desktop (no display
+// named, an X server or a Wayland compositor that does not answer, a platform plug-in that is
+// missing or fails to start: an abort after an English message about reinstalling): the program
+// writes failureMessage() for the environment it was started in, and a line feed, to the
+// standard error stream and ends at once with exit code 1; no abort, no core file. Qt's own
+// messages of the attempt are held back meanwhile; after a failure they are dropped, unless
+// QT_DEBUG_PLUGINS asks for Qt's diagnostics, which then come before the program's sentence.
 void prepareOpening();
+
+// Passes the held messages on, in order, to the message handler that was installed before.
 void opened();
 
 // The note for a QT_SCALE_FACTOR that is left out; nothing for one that is kept (a number in

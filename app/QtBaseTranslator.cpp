@@ -4,24 +4,16 @@
 
 namespace tarvenix {
 
-namespace {
-
-QString folder()
+QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTranslator(parent)
 {
     // The static Windows build has no Qt translations folder beside it.
 #ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
-    return QStringLiteral(":/tarvenix/translations");
+    const QString folder = QStringLiteral(":/tarvenix/translations");
 #else
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #endif
-}
-
-} // namespace
-
-QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTranslator(parent)
-{
     // A catalogue that is missing or unreadable leaves the translator empty: Qt's English texts.
-    [[maybe_unused]] const bool found = load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder());
+    [[maybe_unused]] const bool found = load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
 }
 
 QString QtBaseTranslator::translate(const char *context, const char *sourceText,
@@ -32,8 +24,7 @@ QString QtBaseTranslator::translate(const char *context, const char *sourceText,
     if (qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0 && qstrcmp(context, "QGuiApplication") == 0)
         return QString();
     QString translation = QTranslator::translate(context, sourceText, disambiguation, n);
-    // Qt 6 asks for the names of file types ("Folder", "Drive", "File", "Unknown") under a
-    // context of its own; the catalogues keep them under the file dialog's, where Qt 5 asked.
+    // The catalogues keep the names of file types under the file dialog, where Qt 5 asked.
     if (translation.isNull() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
         translation = QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
     return translation;

@@ -5,22 +5,21 @@
 
 namespace tarvenix {
 
-// Qt's own translations (the catalogue qtbase_<language>.qm in Qt's translations folder) for the
-// texts that Qt itself shows: the entry's and the report's context menus, the file dialog, the
-// "OK" of a failure box. The program's own texts need none.
+// Qt's own translations (the catalogue qtbase_<language>.qm) for the texts that Qt itself shows:
+// the entry's and the report's context menus, the file dialog, the "OK" of a failure box. The
+// program's own texts need none.
 //
-// The catalogue is looked up for `locale` as QTranslator::load(locale, "qtbase", "_", folder)
-// does (es_ES, then es, ...) when the translator is made, in Qt's translations folder or, in a
-// build that carries the catalogues inside the program, its resource folder. Reading it then costs nothing
-// measurable: the instructions to the first window stay within their run-to-run spread
-// (bench/startup.py --instructions). Where no catalogue exists the translator is empty and
-// Qt shows its English source texts.
+// The catalogue for `locale` is loaded as QTranslator::load(locale, "qtbase", "_", folder) does
+// (es_ES, then es, ...) when the translator is made, from Qt's translations folder or, in a build
+// that carries the catalogues inside the program, its resources; without one the translator is
+// empty and Qt shows its English texts. Loading it costs nothing measurable: the instructions to
+// the first window stay within their run-to-run spread (bench/startup.py --instructions).
 //
-// translate() returns the catalogue's text, or a null string where the catalogue has none.
-// The names of file types that Qt 6 asks for under "QAbstractFileIconProvider" ("Folder" and the
-// like) are looked up under "QFileDialog" too, where the catalogues keep them.
-// The layout direction Qt asks for ("QT_LAYOUT_DIRECTION") is always answered with a null string,
-// left to right: the program's windows keep that direction in every language, Arabic included.
+// translate() returns the catalogue's text, or a null string where it has none. The names of
+// file types that Qt 6 asks for under "QAbstractFileIconProvider" ("Folder" and the like) are
+// looked up under "QFileDialog" too. The layout direction ("QT_LAYOUT_DIRECTION") is always
+// answered with a null string, left to right: the program's windows keep that direction in
+// every language, Arabic included.
 //
 // Example: QtBaseTranslator(QLocale(QLocale::Spanish, QLocale::Spain))
 //              .translate("QPlatformTheme", "OK") == "Aceptar"

@@ -13,43 +13,27 @@
 
 namespace tarvenix {
 
+void RegionalSettingsReader::refresh()
+{
 #ifdef Q_OS_WIN
-
-RegionalSettingsReader::RegionalSettingsReader() : current_(WindowsRegionalSettings::read()) {}
-
-void RegionalSettingsReader::refresh()
-{
-    current_ = WindowsRegionalSettings::refreshForUser();
-}
-
+    current_ = WindowsRegionalSettings::read();
 #else
-
-RegionalSettingsReader::RegionalSettingsReader()
-{
-    refresh();
-}
-
-void RegionalSettingsReader::refresh()
-{
     const QLocale locale = userLocale();
     current_ = {separatorByte(locale.decimalPoint(), '.'), separatorByte(locale.groupSeparator(), ',')};
+#endif
 }
 
-#endif
-
+#ifndef Q_OS_WIN
 QLocale RegionalSettingsReader::userLocale()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty())
             return QLocale(value);
     }
     return QLocale::c();
-#else
-    return QLocale::system();
-#endif
 }
+#endif
 
 char RegionalSettingsReader::separatorByte(QStringView value, char fallback)
 {

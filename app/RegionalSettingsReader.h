@@ -12,14 +12,12 @@ namespace tarvenix {
 // in which the conversion works. The values are held here and change only when `refresh()`
 // runs, so a reader between two refreshes always sees the same pair.
 //
-// Where they come from (`userLocale`): on Linux and the other X11/Wayland systems, the locale
-// named by the environment, in the order of precedence the C library uses for numbers: LC_ALL,
-// then LC_NUMERIC, then LANG (the first that is set and not empty; none gives the "C" locale).
-// The environment is read anew on every refresh, not taken from QLocale::system(): there Qt
-// reads the environment once and caches the result for the life of the process, so a refresh
-// through it would never see a change. On macOS, whose regional settings are not in the
-// environment, it is QLocale::system(). On Windows the reader does not go through QLocale at all:
-// it asks Windows' own regional settings (WindowsRegionalSettings).
+// Where they come from: on Windows, Windows' own regional settings (WindowsRegionalSettings.h);
+// elsewhere `userLocale()`, the locale named by the environment, in the order of precedence the
+// C library uses for numbers: LC_ALL, then LC_NUMERIC, then LANG (the first that is set and not
+// empty; none gives the "C" locale). The environment is read anew on every refresh, not taken
+// from QLocale::system(): there Qt reads the environment once and caches the result for the
+// life of the process, so a refresh through it would never see a change.
 //
 // How a separator becomes one byte (`separatorByte`):
 //   - exactly one character that Windows-1252 has: that byte ("’" U+2019 becomes 0x92);
@@ -36,17 +34,16 @@ namespace tarvenix {
 class RegionalSettingsReader
 {
 public:
-    // Reads the environment once, so `current()` is valid from the start.
-    RegionalSettingsReader();
+    // Reads once, so `current()` is valid from the start.
+    RegionalSettingsReader() { refresh(); }
 
-    // The separators of the last read.
     tarvenix::RegionalSettings current() const { return current_; }
-
-    // Reads the environment again and replaces the held separators.
     void refresh();
 
+#ifndef Q_OS_WIN
     // The user's locale as it is now (see above).
     static QLocale userLocale();
+#endif
 
     // One separator value mapped to its byte, or `fallback`.
     static char separatorByte(QStringView value, char fallback);

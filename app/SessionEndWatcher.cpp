@@ -40,7 +40,12 @@ SessionEndWatcher::SessionEndWatcher(QObject *parent) : QObject(parent)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalSockets) != 0)
         return;
     notifier_ = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &SessionEndWatcher::endSession);
+    connect(notifier_, &QSocketNotifier::activated, this, [] {
+        char bytes[64];
+        while (::read(g_signalSockets[1], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::exit(0);
+    });
 
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
@@ -63,14 +68,6 @@ SessionEndWatcher::~SessionEndWatcher()
     ::close(g_signalSockets[0]);
     ::close(g_signalSockets[1]);
     g_signalSockets[0] = g_signalSockets[1] = -1;
-}
-
-void SessionEndWatcher::endSession()
-{
-    char bytes[64];
-    while (::read(g_signalSockets[1], bytes, sizeof bytes) > 0) {
-    }
-    QCoreApplication::exit(0);
 }
 
 } // namespace tarvenix

@@ -6,13 +6,12 @@ class QSocketNotifier;
 
 namespace tarvenix {
 
-// Ends the event loop with exit code 0 when the program is told to stop by a signal: SIGTERM
-// (the end of the desktop session, a system shutdown, `kill`), SIGHUP (the terminal or session
-// that started it has gone) and SIGINT (Ctrl+C in that terminal). By default each of them kills
-// the process at once; here they end the loop the ordinary way instead, nothing asked, nothing
-// saved, and the program ends as if its window had closed, with exit code 0. This holds while a
-// box, the save dialog or a folder scan is open too: every loop ends, the inner ones first, and
-// a dialog ended so counts as cancelled.
+// Ends the event loop with exit code 0, as if the window had closed, nothing asked, nothing
+// saved, when the program is told to stop by a signal: SIGTERM (the end of the desktop session,
+// a system shutdown, `kill`), SIGHUP (the terminal or session that started it has gone) and
+// SIGINT (Ctrl+C in that terminal), each of which would otherwise kill the process at once.
+// This holds while a box, the save dialog or a folder scan is open too: every loop ends, the
+// inner ones first, and a dialog ended so counts as cancelled.
 //
 // A signal that was ignored when the process started stays ignored, as whoever started it asked:
 // `nohup tarvenix` keeps running when its terminal closes.
@@ -29,8 +28,6 @@ public:
     ~SessionEndWatcher() override;
 
 private:
-    void endSession();
-
     QSocketNotifier *notifier_ = nullptr;
 };
 

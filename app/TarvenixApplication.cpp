@@ -8,7 +8,6 @@
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
@@ -18,10 +17,6 @@
 #include <QWidget>
 
 #include <csignal>
-
-#ifdef Q_OS_WIN
-#include "app/WindowsRegionalSettings.h"
-#endif
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerResources()
@@ -38,11 +33,7 @@ namespace {
 
 // What Qt is given as the command line: the program's name alone, kept for the life of the
 // process as QApplication requires. argv[0] names the X11 window class; the rest is never read.
-int &qtArgumentCount()
-{
-    static int count = 1;
-    return count;
-}
+int g_qtArgumentCount = 1;
 
 char **qtArguments(int argc, char **argv)
 {
@@ -54,7 +45,7 @@ char **qtArguments(int argc, char **argv)
 } // namespace
 
 TarvenixApplication::TarvenixApplication(int argc, char **argv)
-    : QApplication(qtArgumentCount(), qtArguments(argc, argv))
+    : QApplication(g_qtArgumentCount, qtArguments(argc, argv))
 {
     registerResources();
 #ifdef SIGPIPE
@@ -84,19 +75,13 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 #ifdef Q_OS_WIN
     // Windows announces a change of the user's settings to the program's windows, not to the
     // application object.
-    settingsWatcher_ = std::make_unique<WindowsRegionalSettings::ChangeWatcher>(
-        [this] { regionalSettingsReader_.refresh(); });
-    installNativeEventFilter(settingsWatcher_.get());
+    installNativeEventFilter(&settingsWatcher_);
 #endif
 
 #if defined(Q_OS_UNIX)
     new SessionEndWatcher(this);
 #endif
 }
-
-// Here, where the watcher's type is complete; the watcher takes itself off the application's
-// filters as it goes.
-TarvenixApplication::~TarvenixApplication() = default;
 
 tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const
 {

@@ -5,9 +5,9 @@
 
 #include <QApplication>
 
-#include <memory>
-
-class QAbstractNativeEventFilter;
+#ifdef Q_OS_WIN
+#include "app/WindowsRegionalSettings.h"
+#endif
 
 namespace tarvenix {
 
@@ -17,33 +17,29 @@ namespace tarvenix {
 //     task-bar entry; every window's title bar shows that window's own title and nothing more;
 //   - gives Qt no command line but the program's name, so Qt's own options (-style, -reverse,
 //     -platform, ...) change nothing; Qt's environment variables still apply. The files the
-//     command line names are main()'s (CommandLinePaths);
-//   - draws every control in the program's style (TarvenixStyle);
-//   - holds the Regional number settings and reads them again whenever a locale change is
-//     announced to it (QEvent::LocaleChange; on Windows also WM_SETTINGCHANGE and the shell's
-//     "TaskbarCreated" to any of its windows), between two events;
-//   - guards every event, as the last resort: a failure that escapes an event handler is
-//     shown in the failure box, and the loop carries on with the next event; nothing is
-//     rolled back (handlers that expect failures, as saving does, show them themselves);
+//     command line names are main()'s (CommandLinePaths.h);
+//   - draws every control in TarvenixStyle.h;
+//   - holds the settings of RegionalSettingsReader.h and reads them again whenever a locale
+//     change is announced to it (QEvent::LocaleChange; on Windows the notices of
+//     WindowsRegionalSettings.h), between two events;
+//   - shows a failure that escapes an event handler in FailureBox.h's box and carries on with
+//     the next event; nothing is rolled back (handlers that expect failures show them);
 //   - ignores SIGPIPE (on Unix), so that writing to a FIFO whose reader went away is a failed
-//     write;
-//   - ends the loop with exit code 0 when told to stop by a signal (SessionEndWatcher, on Unix).
+//     write, and stops as SessionEndWatcher.h says.
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.
 //
-// The floating-point environment is left as the C library sets it: all exceptions masked,
-// round to nearest. Unmasking traps for the process would make Qt and the C library trap on
-// ordinary arithmetic; the conversion detects overflow by itself.
+// The floating-point environment is left as the C library sets it (all exceptions masked):
+// traps would fire on Qt's and the C library's ordinary arithmetic; the conversion detects
+// overflow by itself.
 class TarvenixApplication : public QApplication
 {
     Q_OBJECT
 
 public:
     // `argv[0]` (when `argc` > 0) is the program's name as started; the other arguments are
-    // not read here, and `argv` is left as it is. Only one application object may exist in a
-    // process.
+    // not read here, and `argv` is left as it is.
     TarvenixApplication(int argc, char **argv);
-    ~TarvenixApplication() override;
 
     // What the main window asks at the start of each recomputation. It only reads the held
     // settings: whatever it returns was read at start-up or at the last announced change.
@@ -56,8 +52,11 @@ protected:
 
 private:
     RegionalSettingsReader regionalSettingsReader_;
-    // Windows only: hears the notices of changed settings that reach the program's windows.
-    std::unique_ptr<QAbstractNativeEventFilter> settingsWatcher_;
+#ifdef Q_OS_WIN
+    // Hears the notices of changed settings that reach the program's windows; it takes itself
+    // off the application's filters as it goes.
+    WindowsRegionalSettings::ChangeWatcher settingsWatcher_{[this] { regionalSettingsReader_.refresh(); }};
+#endif
 };
 
 } // namespace tarvenix

@@ -19,35 +19,13 @@ const QStyleOptionGroupBox *captionInEdge(const QStyleOptionComplex *option)
     return box;
 }
 
-// How far below the top of the rectangle it is given `style` draws a group box's frame. Some
-// styles (Fusion) leave room for a caption above the line; drawing the frame once on a
-// transparent image shows how much. No style reports it otherwise, so the answer is kept per
-// frame (TarvenixStyle::cachedFrameDrop) rather than drawn again on every paint.
-int frameDrop(const QStyle *style, const QStyleOptionFrame &frame, const QWidget *widget)
-{
-    QImage image(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return 0;
-    image.fill(Qt::transparent);
-    QStyleOptionFrame probe = frame;
-    probe.rect = image.rect();
-    {
-        QPainter painter(&image);
-        style->drawPrimitive(QStyle::PE_FrameGroupBox, &probe, &painter, widget);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
-            return y;
-    }
-    return 0;
-}
-
 } // namespace
 
-TarvenixStyle::TarvenixStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
-
-int TarvenixStyle::cachedFrameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const
+// How far below the top of the rectangle it is given the base style draws a group box's frame.
+// Some styles (Fusion) leave room for a caption above the line; drawing the frame once on a
+// transparent image shows how much. No style reports it otherwise, so the answer is kept per
+// frame rather than drawn again on every paint.
+int TarvenixStyle::frameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const
 {
     const FrameKey key{frame.rect.width(),
                        frame.rect.height(),
@@ -63,7 +41,24 @@ int TarvenixStyle::cachedFrameDrop(const QStyleOptionFrame &frame, const QWidget
     // A window has a few boxes in a few sizes; a resize drag or a palette change makes new ones.
     if (frameDrops_.size() >= 64)
         frameDrops_.clear();
-    const int drop = frameDrop(baseStyle(), frame, widget);
+
+    QImage image(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return 0;
+    image.fill(Qt::transparent);
+    QStyleOptionFrame probe = frame;
+    probe.rect = image.rect();
+    {
+        QPainter painter(&image);
+        baseStyle()->drawPrimitive(PE_FrameGroupBox, &probe, &painter, widget);
+    }
+    // The topmost row drawn on; 0 when the style draws nothing.
+    int drop = 0;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            drop = y;
+    }
     frameDrops_.emplace(key, drop);
     return drop;
 }
@@ -122,7 +117,7 @@ void TarvenixStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         frame.lineWidth = box->lineWidth;
         frame.midLineWidth = box->midLineWidth;
         frame.rect = subControlRect(CC_GroupBox, box, SC_GroupBoxFrame, widget);
-        frame.rect.setTop(frame.rect.top() - cachedFrameDrop(frame, widget));
+        frame.rect.setTop(frame.rect.top() - frameDrop(frame, widget));
         painter->save();
         painter->setClipRegion(QRegion(box->rect).subtracted(caption), Qt::IntersectClip);
         baseStyle()->drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);

@@ -13,9 +13,8 @@ namespace tarvenix {
 // or the user's choice) with these changes, everything else drawn by the base style:
 //
 // - Tooltips appear after the pointer has rested 500 ms over their control (Qt's own default is
-//   700 ms). How long a tooltip stays is set by each control (QWidget::setToolTipDuration);
-//   moving straight to another control while a tooltip shows brings the other one at once,
-//   which is Qt's own behaviour.
+//   700 ms); how long one stays is each control's (QWidget::setToolTipDuration), and moving
+//   straight to another control while one shows brings the other at once (Qt's own behaviour).
 // - Message boxes centre their row of buttons below the text (a single "Aceptar" sits in the
 //   middle, not at the right).
 // - A group box with a caption and no check box has its caption set into the frame's top edge,
@@ -33,7 +32,7 @@ public:
     static constexpr int kWakeUpDelayMs = 500;
     static constexpr int kCaptionIndent = 8;
 
-    explicit TarvenixStyle(const QString &baseStyleKey);
+    explicit TarvenixStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
 
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
                   const QWidget *widget = nullptr,
@@ -48,7 +47,7 @@ private:
     // widget is always a box with a caption and no check box.
     using FrameKey = std::tuple<int, int, int, qreal, int, int, int, int, qint64>;
 
-    int cachedFrameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const;
+    int frameDrop(const QStyleOptionFrame &frame, const QWidget *widget) const;
 
     mutable std::map<FrameKey, int> frameDrops_;
 };

@@ -27,13 +27,8 @@ char lookUp(LCTYPE type, char fallback)
 
 tarvenix::RegionalSettings WindowsRegionalSettings::read()
 {
-    return tarvenix::RegionalSettings{lookUp(LOCALE_SDECIMAL, '.'), lookUp(LOCALE_STHOUSAND, ',')};
-}
-
-tarvenix::RegionalSettings WindowsRegionalSettings::refreshForUser()
-{
     SetThreadLocale(LOCALE_USER_DEFAULT);
-    return read();
+    return tarvenix::RegionalSettings{lookUp(LOCALE_SDECIMAL, '.'), lookUp(LOCALE_STHOUSAND, ',')};
 }
 
 WindowsRegionalSettings::ChangeWatcher::ChangeWatcher(std::function<void()> changed)

@@ -11,15 +11,13 @@ namespace tarvenix {
 // Windows only: the user's decimal and thousands separators as Windows' own regional settings
 // give them, and the notice that they may have changed.
 //
-// read() asks GetLocaleInfoW for LOCALE_SDECIMAL and LOCALE_STHOUSAND of the thread's locale,
+// read() first sets the thread's locale to the user's default one, so a change of the user's
+// locale itself is seen, then asks GetLocaleInfoW for its LOCALE_SDECIMAL and LOCALE_STHOUSAND
 // into room for one character and the terminating zero, so a value of two or more characters
 // does not fit and the call fails. The answer becomes one byte as
 // RegionalSettingsReader::separatorByte() maps it; a failed call gives the fallback. The UTF-16
 // form is asked, not the 8-bit one, so the byte is the Windows-1252 one in which the conversion
 // works whatever the system's code page.
-//
-// refreshForUser() first sets the thread's locale to the user's default one, so a change of
-// the user's locale itself is seen, then reads.
 //
 //   Spanish (Spain), no overrides          -> ',' '.'
 //   sDecimal "!" set by the user           -> '!' '.'
@@ -33,7 +31,6 @@ namespace tarvenix {
 namespace WindowsRegionalSettings {
 
 tarvenix::RegionalSettings read();
-tarvenix::RegionalSettings refreshForUser();
 
 class ChangeWatcher : public QAbstractNativeEventFilter
 {

@@ -50,10 +50,6 @@ private:
 
 void RegionalSettingsReaderTest::init()
 {
-#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
-    if (QByteArray(QTest::currentTestFunction()) != "separatorByte")
-        QSKIP("the locale comes from the environment only on Linux and similar systems");
-#endif
     for (std::size_t i = 0; i < kVariables.size(); ++i) {
         saved_[i] = qEnvironmentVariableIsSet(kVariables[i])
                         ? std::optional<QByteArray>(qgetenv(kVariables[i]))
