@@ -6,13 +6,14 @@
 
 int main(int argc, char *argv[])
 {
-    tarvenix::GraphicalDesktop::prepareOpening();
-    tarvenix::TarvenixApplication app(argc, argv);
-    tarvenix::GraphicalDesktop::opened();
-    return tarvenix::FailureBox::guardStartup([&app, argc, argv] {
-        tarvenix::TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &tarvenix::FailureBox::show);
+    using namespace tarvenix;
+    GraphicalDesktop::prepareOpening();
+    TarvenixApplication app(argc, argv);
+    GraphicalDesktop::opened();
+    return FailureBox::guardStartup([&app, argc, argv] {
+        TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &FailureBox::show);
         formMenuPrincipal.show();
-        formMenuPrincipal.measure(tarvenix::CommandLinePaths::fromArguments(argc, argv));
+        formMenuPrincipal.measure(CommandLinePaths::fromArguments(argc, argv));
         return app.exec();
     });
 }
