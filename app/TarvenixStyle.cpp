@@ -54,10 +54,12 @@ int TarvenixStyle::frameDrop(const QStyleOptionFrame &frame, const QWidget *widg
     }
     // The topmost row drawn on; 0 when the style draws nothing.
     int drop = 0;
-    for (int y = image.height() - 1; y >= 0; --y) {
+    for (int y = 0; y < image.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; })) {
             drop = y;
+            break;
+        }
     }
     frameDrops_.emplace(key, drop);
     return drop;

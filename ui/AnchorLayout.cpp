@@ -16,9 +16,10 @@ AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
         return Qt::LeftEdge | Qt::TopEdge;
     Anchors anchors;
     for (const QString &name : names) {
+        const QString given = name.trimmed();
         for (const auto &[word, edge] : {std::pair{"left", Qt::LeftEdge}, std::pair{"top", Qt::TopEdge},
                                          std::pair{"right", Qt::RightEdge}, std::pair{"bottom", Qt::BottomEdge}}) {
-            if (name.trimmed() == QLatin1String(word))
+            if (given == QLatin1String(word))
                 anchors |= edge;
         }
     }
