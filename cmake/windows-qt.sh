@@ -9,7 +9,7 @@
 # plug-in. Nothing is downloaded but Debian's packages and source packages; the source index of
 # the system's own Debian repository is enabled when it is missing. The cache folder is named
 # after Qt's version and a hash of everything that shapes the build (the source version, the
-# configure line, the toolchain below and the compiler's version), so a change to any of them
+# configure line, the project's toolchain file and the compiler's version), so a change to any of them
 # builds anew and an unchanged one is reused. TARVENIX_CACHE_DIR overrides the cache's root
 # (default ~/.cache/tarvenix). A clean build takes about 45 minutes on two cores.
 set -euo pipefail
@@ -24,18 +24,10 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || tru
 qt_upstream=${qt_version%%+*}
 compiler_version=$($triplet-g++-posix -dumpfullversion 2>/dev/null || echo none)
 
-read -r -d '' toolchain <<TOOLCHAIN || true
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER $triplet-gcc-posix)
-set(CMAKE_CXX_COMPILER $triplet-g++-posix)
-set(CMAKE_RC_COMPILER $triplet-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/$triplet)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-TOOLCHAIN
+# The project's own MinGW-w64 toolchain file, which the program is built with too. Its
+# comments and blank lines do not enter the cache's key.
+toolchain_file=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/MinGW-w64-x86_64.cmake
+toolchain=$(grep -Ev '^[[:space:]]*(#|$)' "$toolchain_file")
 
 # Each of these options was needed for Debian's tarball: it leaves out wintab (tablet events),
 # and with Direct2D off Gui compiles no DirectWrite 3 font database although the plug-in would
@@ -105,7 +97,7 @@ mkdir -p "$work/src" "$work/build" "$prefix"
 (cd "$work/src" && apt-get source "qt6-base=$qt_version" >/dev/null)
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 # Qt's installed toolchain file names the one it was built with; it stays beside Qt.
-printf '%s\n' "$toolchain" > "$prefix/mingw-toolchain.cmake"
+cp "$toolchain_file" "$prefix/mingw-toolchain.cmake"
 
 started=$SECONDS
 cd "$work/build"
