@@ -155,12 +155,12 @@ public:
     explicit Walk(SizeScanner &scanner) : scanner_(scanner) {}
 
     // Counts the caller's paths themselves: files at once, folders onto the stack.
-    void start(const std::vector<std::string> &paths)
+    void start(const std::vector<NativePath> &paths)
     {
         Tally tally;
         bool anyFile = false;
         bool anyFolder = false;
-        for (const std::string &path : paths) {
+        for (const NativePath &path : paths) {
             struct stat status;
             if (::stat(path.c_str(), &status) != 0) {
                 ++tally.unreadable;
@@ -327,7 +327,7 @@ private:
 
 SizeScanner::SizeScanner(unsigned threads) noexcept : threads_(threads == 0 ? 1 : threads) {}
 
-ScanResult SizeScanner::scan(const std::vector<std::string> &paths) noexcept
+ScanResult SizeScanner::scan(const std::vector<NativePath> &paths) noexcept
 {
     ScanResult result;
     bool failed = false;
