@@ -16,11 +16,15 @@ namespace tarvenix {
 void RegionalSettingsReader::refresh()
 {
 #ifdef Q_OS_WIN
-    current_ = WindowsRegionalSettings::read();
+    const auto [decimal, thousands] = WindowsRegionalSettings::separators();
 #else
     const QLocale locale = userLocale();
-    current_ = {separatorByte(locale.decimalPoint(), '.'), separatorByte(locale.groupSeparator(), ',')};
+    const QString decimal = locale.decimalPoint();
+    const QString thousands = locale.groupSeparator();
 #endif
+    const RegionalSettings fallback;
+    current_ = {separatorByte(decimal, fallback.decimalSeparator),
+                separatorByte(thousands, fallback.thousandsSeparator)};
 }
 
 #ifndef Q_OS_WIN

@@ -25,7 +25,7 @@ namespace tarvenix {
 //     punctuation space, U+2009 thin space, U+202F narrow no-break space): 0xA0, the
 //     no-break space, so that a grouped number still never breaks across lines;
 //   - anything else (empty, two or more characters, one character without a byte): the
-//     fallback, "." for the decimal separator and "," for the thousands separator.
+//     fallback, RegionalSettings' default ("." for the decimal separator, "," for thousands).
 //
 // Examples (decimal, thousands):
 //   es_ES.UTF-8 -> ',' '.'        de_CH.UTF-8 -> '.' '\x92'

@@ -1,9 +1,5 @@
 #include "app/WindowsRegionalSettings.h"
 
-#include "app/RegionalSettingsReader.h"
-
-#include <QStringView>
-
 #include <windows.h>
 
 #include <utility>
@@ -12,23 +8,20 @@ namespace tarvenix {
 
 namespace {
 
-char lookUp(LCTYPE type, char fallback)
+QString lookUp(LCTYPE type)
 {
     wchar_t value[2] = {};
     const int stored = GetLocaleInfoW(GetThreadLocale(), type, value, 2);
-    if (stored <= 0)
-        return fallback;
     // `stored` counts the terminating zero.
-    return RegionalSettingsReader::separatorByte(
-        QStringView(reinterpret_cast<const char16_t *>(value), stored - 1), fallback);
+    return stored <= 0 ? QString() : QString::fromWCharArray(value, stored - 1);
 }
 
 } // namespace
 
-tarvenix::RegionalSettings WindowsRegionalSettings::read()
+WindowsRegionalSettings::Separators WindowsRegionalSettings::separators()
 {
     SetThreadLocale(LOCALE_USER_DEFAULT);
-    return tarvenix::RegionalSettings{lookUp(LOCALE_SDECIMAL, '.'), lookUp(LOCALE_STHOUSAND, ',')};
+    return {lookUp(LOCALE_SDECIMAL), lookUp(LOCALE_STHOUSAND)};
 }
 
 WindowsRegionalSettings::ChangeWatcher::ChangeWatcher(std::function<void()> changed)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "conversion/RegionalSettings.h"
-
 #include <QAbstractNativeEventFilter>
+#include <QString>
 
 #include <functional>
 
@@ -11,17 +10,15 @@ namespace tarvenix {
 // Windows only: the user's decimal and thousands separators as Windows' own regional settings
 // give them, and the notice that they may have changed.
 //
-// read() first sets the thread's locale to the user's default one, so a change of the user's
-// locale itself is seen, then asks GetLocaleInfoW for its LOCALE_SDECIMAL and LOCALE_STHOUSAND
-// into room for one character and the terminating zero, so a value of two or more characters
-// does not fit and the call fails. The answer becomes one byte as
-// RegionalSettingsReader::separatorByte() maps it; a failed call gives the fallback. The UTF-16
-// form is asked, not the 8-bit one, so the byte is the Windows-1252 one in which the conversion
-// works whatever the system's code page.
+// separators() first sets the thread's locale to the user's default one, so a change of the
+// user's locale itself is seen, then asks GetLocaleInfoW for its LOCALE_SDECIMAL and
+// LOCALE_STHOUSAND into room for one character and the terminating zero, so a value of two or
+// more characters does not fit and the call fails, giving an empty value. The UTF-16 form is
+// asked, not the 8-bit one, so the value maps to the Windows-1252 byte in which the conversion
+// works whatever the system's code page (RegionalSettingsReader maps it).
 //
-//   Spanish (Spain), no overrides          -> ',' '.'
-//   sDecimal "!" set by the user           -> '!' '.'
-//   sThousand ".." (two characters)        -> ',' ','   (the fallback)
+//   Spanish (Spain), no overrides          -> {",", "."}
+//   sThousand ".." (two characters)        -> {",", ""}
 //
 // The watcher, installed on the application (QCoreApplication::installNativeEventFilter),
 // calls `changed` for every WM_SETTINGCHANGE, whatever setting it names, and for the shell's
@@ -30,7 +27,12 @@ namespace tarvenix {
 // than once.
 namespace WindowsRegionalSettings {
 
-tarvenix::RegionalSettings read();
+struct Separators {
+    QString decimal;
+    QString thousands;
+};
+
+Separators separators();
 
 class ChangeWatcher : public QAbstractNativeEventFilter
 {

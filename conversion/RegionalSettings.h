@@ -4,6 +4,7 @@ namespace tarvenix {
 
 // The separators of the user's regional settings, passed in at every conversion.
 // A NUL thousands separator means no grouping; a NUL decimal separator is taken as '.'.
+// The defaults are also the fallbacks for a setting that has no one-byte value.
 struct RegionalSettings {
     char decimalSeparator = '.';
     char thousandsSeparator = ',';

@@ -72,7 +72,7 @@ TEST_F(UserSeparators, ReadAsWindowsGivesThem)
     for (const SeparatorCase &row : separatorCases) {
         SCOPED_TRACE(row.name);
         set(row.decimal, row.thousands);
-        const RegionalSettings read = WindowsRegionalSettings::read();
+        const RegionalSettings read = RegionalSettingsReader().current();
         EXPECT_EQ(read.decimalSeparator, row.expectedDecimal);
         EXPECT_EQ(read.thousandsSeparator, row.expectedThousands);
     }
