@@ -1,7 +1,6 @@
 #include "ui/AccessibleFactory.h"
 
 #include "ui/LinkLabel.h"
-#include "ui/UnidadMenuPrincipal.h"
 
 #include <QAccessibleWidget>
 
@@ -49,20 +48,23 @@ private:
     LinkLabel *label() const { return static_cast<LinkLabel *>(widget()); }
 };
 
+const QMetaObject *windowClass = nullptr;
+
 QAccessibleInterface *create(const QString &className, QObject *object)
 {
     // Qt asks with each class name from the object's own class up to QObject.
     if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
         return new LinkLabelAccessible(static_cast<LinkLabel *>(object));
-    if (className == QLatin1String(TformMenuPrincipal::staticMetaObject.className()))
+    if (windowClass && className == QLatin1String(windowClass->className()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 
 } // namespace
 
-void install()
+void install(const QMetaObject &window)
 {
+    windowClass = &window;
     QAccessible::installFactory(create);
 }
 

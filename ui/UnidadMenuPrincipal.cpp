@@ -113,7 +113,7 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 {
     // Before any control exists, so that a screen reader already running sees each of the
     // program's own widgets through the program's interface from the first.
-    AccessibleFactory::install();
+    AccessibleFactory::install(staticMetaObject);
     setFont(windowFont());
     // The layout is fixed: a right-to-left language would mirror the options and the check box
     // while the stored places keep every other control where it is.
