@@ -27,7 +27,7 @@ class DropSizeController;
 // from resources/UnidadMenuPrincipal.ui and keep their names as objects
 // (findChild<QLineEdit *>("txtCatalogarTamano")). When first shown, the frame is centred on the
 // primary screen as if the window were 475 x 402 outside. What its parts do is in their own
-// headers: AnchorLayout (resizing), UnitOptionButton, FullRectCheckBox, SingleLineValidator
+// headers: AnchorLayout (resizing), UnitOptionButton, FullRectButton, SingleLineValidator
 // (pasting), DropSizeController (drops; none where the folder scan is not built, as on
 // Windows), LongEntryTuning, AccessibleFactory, TextContrast (the summary's and the link's
 // colours under dark palettes) and WindowPlacement.

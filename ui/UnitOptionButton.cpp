@@ -6,15 +6,10 @@
 namespace tarvenix {
 
 UnitOptionButton::UnitOptionButton(QWidget *parent)
-    : QRadioButton(parent)
+    : FullRectButton(parent)
 {
     applyTabStop();
     connect(this, &QAbstractButton::toggled, this, &UnitOptionButton::applyTabStop);
-}
-
-bool UnitOptionButton::hitButton(const QPoint &pos) const
-{
-    return rect().contains(pos);
 }
 
 void UnitOptionButton::focusInEvent(QFocusEvent *event)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QRadioButton>
+#include "ui/FullRectButton.h"
 
 #include <QList>
+#include <QRadioButton>
 
 namespace tarvenix {
 
@@ -14,13 +15,12 @@ namespace tarvenix {
 // - Right and Down move the focus to the next option, Left and Up to the previous one, in the
 //   parent's creation order, wrapping at both ends, and the option reached becomes checked.
 //   (Qt follows the geometry, stops at the ends, and checks only when leaving a checked option.)
-// - A click anywhere in the option's rectangle counts, not only on its circle and caption: the
-//   rectangle is the option's whole place in the window.
+// - A click anywhere in the option's rectangle counts (FullRectButton).
 //
 // Example: with Bytes, Kilobytes, ... Terabytes created in that order and Bytes checked and
 // focused, Left focuses and checks Terabytes: Bytes loses the tab stop and Terabytes gains it,
 // before the options' QButtonGroup tells of the change.
-class UnitOptionButton : public QRadioButton
+class UnitOptionButton : public FullRectButton<QRadioButton>
 {
     Q_OBJECT
 
@@ -28,7 +28,6 @@ public:
     explicit UnitOptionButton(QWidget *parent = nullptr);
 
 protected:
-    bool hitButton(const QPoint &pos) const override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
