@@ -140,9 +140,8 @@ case "${1:-}" in
         # Qt for Windows: built once into a cache outside the tree (about 45 minutes on two
         # cores), then reused; the windows preset finds it there.
         cmake/windows-qt.sh >/dev/null
-        # The native half of the comparison, then the Windows build: the program, the core's
-        # tests and the window's test under Wine.
-        build_preset core --target convert_table
+        # The program, the core's tests (with the native half of their comparison) and the
+        # window's test under Wine.
         build_preset windows
         ctest --preset windows
         ;;
