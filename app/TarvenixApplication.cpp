@@ -18,15 +18,6 @@
 
 #include <csignal>
 
-// Resources of a static library must be registered by name, outside any namespace.
-static void registerResources()
-{
-    Q_INIT_RESOURCE(tarvenix);
-#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
-    Q_INIT_RESOURCE(qt_translations);
-#endif
-}
-
 namespace tarvenix {
 
 namespace {
@@ -47,7 +38,6 @@ char **qtArguments(int argc, char **argv)
 TarvenixApplication::TarvenixApplication(int argc, char **argv)
     : QApplication(g_qtArgumentCount, qtArguments(argc, argv))
 {
-    registerResources();
 #ifdef SIGPIPE
     // A FIFO whose reader went away then fails the write (EPIPE) instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
