@@ -12,8 +12,8 @@ namespace tarvenix {
 // The catalogue for `locale` is loaded as QTranslator::load(locale, "qtbase", "_", folder) does
 // (es_ES, then es, ...) when the translator is made, from Qt's translations folder or, in a build
 // that carries the catalogues inside the program, its resources; without one the translator is
-// empty and Qt shows its English texts. Loading it costs nothing measurable: the instructions to
-// the first window stay within their run-to-run spread (bench/startup.py --instructions).
+// empty and Qt shows its English texts. Loading it at once rather than on first use costs nothing
+// that bench/startup.py --instructions can tell from its run-to-run spread.
 //
 // translate() returns the catalogue's text, or a null string where it has none. The names of
 // file types that Qt 6 asks for under "QAbstractFileIconProvider" ("Folder" and the like) are

@@ -51,9 +51,9 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 
     // The 32 x 32 original, the one image of the icon; desktops scale it where they want
     // another size. The reader is told the format: left to guess it, Qt first loads every
-    // image plug-in installed (GIF, JPEG, ICO) to ask each of them, 3.2 million instructions
-    // (4 %) more before the window shows (bench/startup.py --instructions). A missing image
-    // leaves Qt's default icon, silently.
+    // image plug-in installed (GIF, JPEG, ICO) to ask each of them, which delays the window
+    // (bench/startup.py --instructions shows it). A missing image leaves Qt's default icon,
+    // silently.
     QImageReader reader(QStringLiteral(":/tarvenix/MAINICON.png"), "png");
     reader.setAutoDetectImageFormat(false);
     setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));

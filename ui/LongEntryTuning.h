@@ -7,14 +7,14 @@ class QLineEdit;
 namespace tarvenix {
 
 // Keeps a one-line entry responsive however long its text grows. Qt's line edit lays its whole
-// text out again on every edit and measures and draws it on every repaint, so a text of a
-// million characters costs a tenth of a second per repaint. Attached to an entry (and owned by
-// it), this
+// text out again on every edit and measures and draws it on every repaint, so the cost of a
+// repaint grows with the text (bench_entry_length gives the figures). Attached to an entry (and
+// owned by it), this
 //
 // - makes the caret steady while the entry holds more than kSteadyCaretLength characters and
 //   has the keyboard focus: every blink repaints the entry, twice a second, which at a million
-//   characters keeps half a core busy (bench_entry_length 1000000, "idle %": 49 blinking, 0.01
-//   steady). The blink rate is an application-wide setting
+//   characters keeps a large part of a core busy (bench_entry_length 1000000, "idle %",
+//   blinking against steady). The blink rate is an application-wide setting
 //   (QStyleHints::cursorFlashTime), so it is set to 0 (no blinking) only while the long entry
 //   has the focus, when no other control of the program shows a caret, and set back to the
 //   user's rate when the entry loses the focus or becomes short again. A rate set by anyone
@@ -24,11 +24,9 @@ namespace tarvenix {
 //   loop after the entry has become at least kGiveBackLength characters shorter than it was at
 //   its longest since the last give-back: once for any number of edits in one turn, never for
 //   typing and erasing a few characters. Much of the freed layout buffers stays in the C
-//   library's heap otherwise: a 10^6-character paste cleared again leaves the process about
-//   65 MB smaller than without (bench_entry_length, "cleared MB"), with what the undo history
-//   needs (Ctrl+Z brings the paste back). Tuning glibc's heap further (no memory maps, a trim
-//   threshold of 128 MiB) made no edit of a 10^6-character entry measurably faster and kept
-//   130 MB more after clearing it.
+//   library's heap otherwise (bench_entry_length, "cleared MB", with and without), while what
+//   the undo history needs stays (Ctrl+Z brings the paste back). Tuning glibc's heap further
+//   (no memory maps, a higher trim threshold) made no edit faster and kept more memory.
 //
 // Example: with the user's flash time 1000 ms, pasting 20,000 digits into the focused entry
 // turns cursorFlashTime() to 0; Tab to the next control turns it back to 1000, and so does
@@ -38,12 +36,11 @@ class LongEntryTuning : public QObject
     Q_OBJECT
 
 public:
-    // At this length a blink's repaint costs about 2 ms, so blinking stays below 0.5 % of a
-    // core; at ten times the length it would take about 3 %.
+    // Below this length blinking costs a small part of a core (bench_entry_length).
     static constexpr int kSteadyCaretLength = 10'000;
 
-    // A million characters take about 40 MB of layout buffers; a tenth of that is worth giving
-    // back, and giving back costs a walk over the heap, far less than laying out the text.
+    // A tenth of the million characters whose layout buffers are worth giving back; giving
+    // back costs a walk over the heap, far less than laying out the text.
     static constexpr int kGiveBackLength = 100'000;
 
     // Hands every whole free page of the heap, its middle included, back to the system
