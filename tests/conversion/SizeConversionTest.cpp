@@ -26,16 +26,11 @@ TEST(ConvertSize, InvalidEntries)
     expectInvalidEntries(ConvertSize);
 }
 
+// The explanation adds the same nine lines after the report whatever the unit and the
+// separators, never grouped; explanationLines() gives those lines (other tests take them there).
 TEST(ConvertSize, ExplanationAddsNineFixedLines)
 {
-    const ConversionOutcome outcome = ConvertSize("1", Unit::Kilobytes, true, spanish);
-    const std::vector<std::string> expected = {
-        "1.024 Bytes son:",
-        "",
-        "1,000 Kilobytes (KB)",
-        "0,000977 Megabytes (MB)",
-        "0,000000954 Gigabytes (GB)",
-        "0,000000000931 Terabytes (TB)",
+    const std::vector<std::string> explanation = {
         "",
         "",
         "Donde:",
@@ -46,9 +41,20 @@ TEST(ConvertSize, ExplanationAddsNineFixedLines)
         "1 Gigabyte = 1073741824 Bytes (2 elevado a 30)",
         "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
     };
-    EXPECT_TRUE(outcome.valid);
-    EXPECT_EQ(outcome.report, expected);
-    EXPECT_EQ(outcome.summary, "1,00 KB");
+    EXPECT_EQ(std::vector<std::string>(explanationLines().begin(), explanationLines().end()), explanation);
+
+    struct Row { Unit unit; RegionalSettings settings; };
+    const Row rows[] = {{Unit::Kilobytes, spanish}, {Unit::Bytes, english}, {Unit::Terabytes, spanish}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.unit));
+        const ConversionOutcome plain = ConvertSize("1", row.unit, false, row.settings);
+        const ConversionOutcome explained = ConvertSize("1", row.unit, true, row.settings);
+        std::vector<std::string> expected = plain.report;
+        expected.insert(expected.end(), explanation.begin(), explanation.end());
+        EXPECT_TRUE(explained.valid);
+        EXPECT_EQ(explained.report, expected);
+        EXPECT_EQ(explained.summary, plain.summary);
+    }
 }
 
 // A scanned byte count, beyond 2^53 and 2^64 too, is summarised as the same digits typed in Bytes.
@@ -71,22 +77,6 @@ TEST(SizeSummary, IsTheSummaryOfTheCountTypedInBytes)
         EXPECT_EQ(sizeSummary(*StrToFloat(row.bytes, '.'), spanish), row.summary) << row.bytes;
         EXPECT_EQ(ConvertSize(row.bytes, Unit::Bytes, false, spanish).summary, row.summary) << row.bytes;
     }
-}
-
-// Other tests take the explanation from explanationLines(): it must be what the report holds.
-TEST(ConvertSize, ExplanationLinesAreThoseOfTheReport)
-{
-    const ConversionOutcome outcome = ConvertSize("1", Unit::Kilobytes, true, spanish);
-    ASSERT_EQ(outcome.report.size(), 15u);
-    const std::vector<std::string> tail(outcome.report.begin() + 6, outcome.report.end());
-    EXPECT_EQ(tail, std::vector<std::string>(explanationLines().begin(), explanationLines().end()));
-}
-
-TEST(ConvertSize, ExplanationIsNeverGrouped)
-{
-    const ConversionOutcome outcome = ConvertSize("1", Unit::Bytes, true, english);
-    ASSERT_EQ(outcome.report.size(), 15u);
-    EXPECT_EQ(outcome.report[14], "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)");
 }
 
 // An overflow must be found by checking, not by a floating-point fault: the shell may run with
