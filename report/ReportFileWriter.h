@@ -12,17 +12,23 @@ namespace tarvenix {
 //
 // On Linux the path is followed as the system follows it (open(): symbolic links, a dangling
 // one included, lead to the file they name and stay as they are), and by what it names:
-// - Nothing: a new file with the usual permissions (0666 less the umask).
+// - Nothing: a new file with the usual permissions (0666 less the umask, even one that leaves
+//   no write bit), written through the descriptor that made it and removed again on failure.
 // - A regular file of one name that belongs to the saver, which QSaveFile can replace without
 //   losing anything (group, mode and no extended attributes the same on its new file, the real
 //   path the same after a trip through QString): a new file written beside it and renamed into
-//   place once every byte is out.
+//   place once every byte is synced, then the folder synced. Where the rename fails (a file
+//   that is a mount point, as containers mount /etc/hosts), rewritten in place instead.
 // - Any other regular file (hard links, another owner, set-id bits, ACLs or other extended
 //   attributes, a name QString cannot carry, a name too long for a temporary beside it, a
 //   folder that takes no new file): rewritten in place, so that it stays the same file. The
 //   old bytes that the new ones cover are kept in memory first; the file is cut to the new size
-//   only once every new byte is on the device; a failure puts the old bytes and size back.
+//   and synced, and only then, if it still holds as many bytes as the report (another process
+//   may append meanwhile), Written. A failure puts the old bytes back, and the old size where
+//   the file still has the size the save left (a sync that fails after the cut keeps the cut).
 // - A regular file with no write bit for anyone is read-only, also for root: not written.
+// - A regular file from which a write would make the kernel drop something: file capabilities
+//   (security.capability), or set-id bits where this process lacks CAP_FSETID: not written.
 // - A FIFO, a device or a socket: written to as it is, never replaced, cut or copied, without
 //   blocking: a FIFO that no program is reading cannot be created, and the write gives up when
 //   no byte has gone through for kStallLimit.
@@ -46,11 +52,14 @@ enum class Outcome {
     Written,
     // The file cannot be created or opened for writing: a folder that does not exist, a path
     // through a file, the name of a folder, a read-only file, a new name in a folder that
-    // takes no new file, a FIFO without a reader, symbolic links in a circle. Nothing changed.
+    // takes no new file, a FIFO without a reader, symbolic links in a circle, a file whose
+    // capabilities or set-id bits a write would drop. Nothing changed.
     CannotCreate,
-    // The bytes could not be written in full (disk full, file size limit, device error, a FIFO
-    // whose reader leaves or stops reading). A regular file holds its old contents as before
-    // (a new one is removed again); a FIFO or device has taken what was written.
+    // The bytes could not be written and synced in full (disk full, file size limit, device
+    // error, another process writing to the file meanwhile, a FIFO whose reader leaves or stops
+    // reading). A regular file holds its old contents as the cases above say (a new one is
+    // removed again; a replaced one whose folder would not sync already shows the new bytes);
+    // a FIFO or device has taken what was written.
     NotWrittenInFull,
 };
 

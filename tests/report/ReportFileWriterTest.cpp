@@ -26,6 +26,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -290,7 +292,9 @@ const std::vector<Existing> &existingFiles()
         {"mode 0640", [](D d) { plainFile(d); chmod(d, 0640); }, {kDatos}, true},
         {"mode 0604", [](D d) { plainFile(d); chmod(d, 0604); }, {kDatos}, true},
         {"mode 0751", [](D d) { plainFile(d); chmod(d, 0751); }, {kDatos}, true},
-        {"setgid and sticky bits, mode 03750", [](D d) { plainFile(d); chmod(d, 03750); }, {kDatos}, false},
+        // Kept only by a writer with CAP_FSETID; any other is refused (systemEdges).
+        {"setgid and sticky bits, mode 03750", [](D d) { needRoot(); plainFile(d); chmod(d, 03750); },
+         {kDatos}, false},
         {"group of another user", [](D d) { plainFile(d); chown(d, ::geteuid(), kNobody); }, {kDatos}, false},
         {"another owner", [](D d) { plainFile(d); chown(d, kNobody, kNobody); }, {kDatos}, false},
         {"second name", [](D d) { plainFile(d); secondName(d, kDatos); }, {kDatos, kOtro}, false},
@@ -460,6 +464,10 @@ private slots:
     void specialFiles();
     void namesAsBytes_data();
     void namesAsBytes();
+    void appendedMeanwhile_data();
+    void appendedMeanwhile();
+    void systemEdges_data();
+    void systemEdges();
 };
 
 void ReportFileWriterTest::initTestCase()
@@ -731,6 +739,203 @@ void ReportFileWriterTest::specialFiles()
         QCOMPARE(received, bytes);
     if (reader == QStringLiteral("leaves"))
         QVERIFY(!received.isEmpty() && received.size() < bytes.size());
+#endif
+}
+
+// Another process appends to the file while it is rewritten in place. The writer is held at
+// its read of the old bytes (after it took the file's size) by a fanotify permission event,
+// while the test appends.
+void ReportFileWriterTest::appendedMeanwhile_data()
+{
+    QTest::addColumn<qint64>("room"); // bytes the writer may write; -1: no limit
+    QTest::addColumn<Outcome>("outcome");
+
+    QTest::newRow("the report, the appended bytes cut") << qint64(-1) << Outcome::Written;
+    QTest::newRow("failed write, the appended bytes kept") << qint64(100) << Outcome::NotWrittenInFull;
+}
+
+void ReportFileWriterTest::appendedMeanwhile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs fanotify");
+#else
+    QFETCH(qint64, room);
+    QFETCH(Outcome, outcome);
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QByteArray old = "contenido viejo";
+    const QByteArray report = largeBytes(0, 4).left(130);
+    const QByteArray appended = largeBytes(0, 5).left(520);
+    plainFile(dir, kDatos, old);
+    secondName(dir, kDatos);
+    const QByteArray path = localName(dir.filePath(kDatos));
+    FileDescriptor watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC));
+    if (!watch
+        || ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.constData()) != 0)
+        QSKIP(qPrintable(QStringLiteral("no fanotify permission events here: %1").arg(std::strerror(errno))));
+
+    bool paused = false;
+    Outcome saved = Outcome::Written;
+    const auto run = [&] {
+        auto saving = std::async(std::launch::async, [&] { return save(dir.filePath(kDatos), report); });
+        pollfd ready = {watch.get(), POLLIN, 0};
+        fanotify_event_metadata event = {};
+        paused = ::poll(&ready, 1, 10000) == 1 && ::read(watch.get(), &event, sizeof event) == sizeof event;
+        if (paused) {
+            // Under the writer's file size limit, which binds the whole process, lifted meanwhile.
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit held = limit;
+            limit.rlim_cur = RLIM_INFINITY;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const FileDescriptor appender(::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+            paused = appender && ::write(appender.get(), appended.constData(), 520) == 520;
+            ::setrlimit(RLIMIT_FSIZE, &held);
+            const fanotify_response allow = {event.fd, FAN_ALLOW};
+            paused = ::write(watch.get(), &allow, sizeof allow) == sizeof allow && paused;
+            ::close(event.fd);
+        }
+        // Lets through any access still held, and stops holding more.
+        watch = FileDescriptor();
+        saved = saving.get();
+    };
+    if (room < 0)
+        run();
+    else
+        withFileSizeLimit(room, run);
+
+    QVERIFY2(paused, "the writer was not held at its read with the appended bytes");
+    QCOMPARE(saved, outcome);
+    QCOMPARE(contentOf(dir.filePath(kDatos)), outcome == Outcome::Written ? report : old + appended);
+    QCOMPARE(contentOf(dir.filePath(kOtro)), contentOf(dir.filePath(kDatos)));
+#endif
+}
+
+// Where the system itself stands in the way: a file that is a mount point, a full file system,
+// a umask that leaves no write bit, what the kernel strips from a file written to. Every case
+// saves to "datos.txt" in a folder of its own.
+void ReportFileWriterTest::systemEdges_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("asNobody"); // the save as an ordinary user
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("created");
+
+    const QStringList none;
+    const QStringList datos = {kDatos};
+    const QStringList nuevo = {QStringLiteral("nuevo.txt")};
+    QTest::newRow("file bind-mounted over another")
+        << "bind mount" << false << Outcome::Written << QStringList{kDatos, kOtro} << none;
+    QTest::newRow("new name in a full file system")
+        << "full" << false << Outcome::NotWrittenInFull << none << none;
+    QTest::newRow("dangling link into a full file system")
+        << "full, dangling link" << false << Outcome::NotWrittenInFull << none << none;
+    QTest::newRow("umask 0222, new name") << "umask" << true << Outcome::Written << none << datos;
+    QTest::newRow("umask 0222, through a dangling link")
+        << "umask, dangling link" << false << Outcome::Written << none << nuevo;
+    QTest::newRow("file capabilities") << "capability" << false << Outcome::CannotCreate << none << none;
+    QTest::newRow("own set-user-ID file, ordinary user")
+        << "mode 04755" << true << Outcome::CannotCreate << none << none;
+    QTest::newRow("own set-group-ID file, ordinary user")
+        << "mode 02775" << true << Outcome::CannotCreate << none << none;
+    QTest::newRow("set-user-ID file, root") << "mode 04755" << false << Outcome::Written << datos << none;
+}
+
+void ReportFileWriterTest::systemEdges()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs Linux mounts, capabilities and user ids");
+#else
+    QFETCH(QString, setup);
+    QFETCH(bool, asNobody);
+    QFETCH(Outcome, outcome);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, created);
+    if (::geteuid() != 0)
+        QSKIP("needs a run as root");
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QByteArray path = localName(dir.filePath(kDatos));
+    std::vector<QByteArray> mounts;
+    const auto unmount = qScopeGuard([&] {
+        for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
+            ::umount2(it->constData(), MNT_DETACH);
+    });
+    const auto mount = [&](const char *source, const QByteArray &target, const char *type,
+                           unsigned long flags, const char *options) {
+        if (::mount(source, target.constData(), type, flags, options) != 0)
+            return false;
+        mounts.push_back(target);
+        return true;
+    };
+    const mode_t mask = ::umask(0222);
+    if (!setup.startsWith(QStringLiteral("umask")))
+        ::umask(mask);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+
+    if (setup == QStringLiteral("bind mount")) {
+        plainFile(dir, kOtro);
+        plainFile(dir, kDatos, {});
+        if (!mount(localName(dir.filePath(kOtro)).constData(), path, nullptr, MS_BIND, nullptr))
+            QSKIP("cannot bind-mount a file here");
+    }
+    if (setup.startsWith(QStringLiteral("full"))) {
+        if (!mount("tarvenix-test", localName(folder.path()), "tmpfs", 0, "size=64k,mode=0700"))
+            QSKIP("cannot mount a tmpfs here");
+        const FileDescriptor filler(::open(localName(dir.filePath(QStringLiteral("relleno"))).constData(),
+                                           O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        const QByteArray chunk(4096, 'r');
+        while (::write(filler.get(), chunk.constData(), 4096) > 0) {
+        }
+        QCOMPARE(errno, ENOSPC);
+    }
+    if (setup.endsWith(QStringLiteral("dangling link")))
+        symbolicLink(dir, kDatos, QStringLiteral("nuevo.txt"));
+    if (setup == QStringLiteral("capability")) {
+        plainFile(dir);
+        chmod(dir, 0755);
+        // cap_net_raw+ep, as setcap writes it (revision 2).
+        const QByteArray capability = QByteArray::fromHex("0100000200200000000000000000000000000000");
+        if (::setxattr(path.constData(), "security.capability", capability.constData(),
+                       std::size_t(capability.size()), 0) != 0)
+            QSKIP(qPrintable(
+                QStringLiteral("cannot set file capabilities here: %1").arg(std::strerror(errno))));
+    }
+    if (setup.startsWith(QStringLiteral("mode"))) {
+        plainFile(dir);
+        if (asNobody)
+            QCOMPARE(::chown(path.constData(), kNobody, kNobody), 0);
+        chmod(dir, mode_t(setup.mid(5).toInt(nullptr, 8)));
+    }
+    // An ordinary user can open the file or make a new one; what refuses it is the save.
+    if (asNobody)
+        QCOMPARE(::chmod(localName(folder.path()).constData(), 0777), 0);
+    const QMap<QString, Entry> before = describe(folder.path());
+    const QByteArray report = reportBytes(kKilobyteReport);
+
+    Outcome saved = Outcome::Written;
+    {
+        if (asNobody && ::setresuid(kNobody, kNobody, 0) != 0)
+            QSKIP("cannot take another user id");
+        const auto backToRoot = qScopeGuard([&] {
+            if (asNobody)
+                QVERIFY(::setresuid(0, 0, 0) == 0);
+        });
+        if (asNobody && !created.isEmpty())
+            QCOMPARE(::access(localName(folder.path()).constData(), W_OK), 0);
+        if (asNobody && created.isEmpty())
+            QCOMPARE(::access(path.constData(), W_OK), 0);
+        saved = save(dir.filePath(kDatos), report);
+    }
+
+    QCOMPARE(saved, outcome);
+    auto after = describe(folder.path());
+    // Made by the ordinary user.
+    for (const QString &name : created)
+        if (asNobody && after.contains(name))
+            after[name].status.replace(QStringLiteral("owner 65534:0"), QStringLiteral("owner 0:0"));
+    compareEntries(after, before, written, created, report, false);
 #endif
 }
 
