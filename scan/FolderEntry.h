@@ -30,6 +30,7 @@ struct FolderEntry {
     std::uint64_t size = 0;
     FileIdentity identity;
     bool linked = false; // another name may lead to the same file
+    bool known = true;   // the identity tells the file from all others
 };
 
 } // namespace tarvenix

@@ -50,7 +50,8 @@ FolderEntry LinuxFolder::look(const NativePath &path)
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     else if (S_ISREG(status.st_mode) && !(::statfs(path.c_str(), &system) == 0 && holdsNoStoredBytes(system)))
-        found = {FolderEntry::Kind::File, {}, static_cast<std::uint64_t>(status.st_size), identityOf(status), true};
+        found = {FolderEntry::Kind::File, {}, static_cast<std::uint64_t>(status.st_size), identityOf(status), true,
+                 true};
     return found;
 }
 
@@ -103,7 +104,7 @@ FolderEntry LinuxFolder::entry(const char *name, unsigned char type) const
         found.kind = FolderEntry::Kind::Unreadable;
     else if (S_ISREG(status.st_mode))
         found = {FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size), identityOf(status),
-                 status.st_nlink > 1};
+                 status.st_nlink > 1, true};
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     return found;

@@ -102,7 +102,7 @@ public:
                 ++tally.unreadable;
             } else if (item.kind == FolderEntry::Kind::File) {
                 anyFile = true;
-                if (files_.insert(item.identity))
+                if (!item.known || files_.insert(item.identity))
                     count(item, tally);
             } else if (item.kind == FolderEntry::Kind::Folder) {
                 anyFolder = true;
@@ -218,7 +218,7 @@ private:
                 found.push_back({directory, NativePath(entry.name)});
                 break;
             case FolderEntry::Kind::File:
-                if (!(entry.linked || checkEveryFile_) || files_.insert(entry.identity))
+                if (!entry.known || !(entry.linked || checkEveryFile_) || files_.insert(entry.identity))
                     count(entry, tally);
                 break;
             case FolderEntry::Kind::Unreadable:

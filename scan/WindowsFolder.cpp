@@ -61,8 +61,9 @@ FolderEntry WindowsFolder::look(const NativePath &path)
     } else {
         found.kind = FolderEntry::Kind::File;
         found.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-        found.linked = true;
         identify(handle.get(), information, found.identity);
+        found.linked = true;
+        found.known = knows(found.identity);
     }
     return found;
 }

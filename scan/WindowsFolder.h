@@ -81,6 +81,9 @@ private:
         return {volume, static_cast<std::uint64_t>(id.QuadPart), 0};
     }
     static void identify(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &information, FileIdentity &identity);
+    // A listing carries no link count: any file may have another name. A file system that gives
+    // no ids (0) cannot tell its files apart, so they are all counted.
+    static bool knows(const FileIdentity &identity) { return identity.file != 0 || identity.fileHigh != 0; }
     static DWORD tagOf(const FILE_ID_EXTD_DIR_INFO &record) { return record.ReparsePointTag; }
     // For a reparse point, this record keeps the tag where the extended attributes' size goes.
     static DWORD tagOf(const FILE_ID_BOTH_DIR_INFO &record) { return record.EaSize; }
@@ -100,9 +103,11 @@ private:
                     if (record->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                         entry.kind = FolderEntry::Kind::Folder;
                     } else {
-                        entry = {FolderEntry::Kind::File, entry.name,
-                                 static_cast<std::uint64_t>(record->EndOfFile.QuadPart),
-                                 identityOf(identity_.volume, record->FileId), true};
+                        entry.kind = FolderEntry::Kind::File;
+                        entry.size = static_cast<std::uint64_t>(record->EndOfFile.QuadPart);
+                        entry.identity = identityOf(identity_.volume, record->FileId);
+                        entry.linked = true;
+                        entry.known = knows(entry.identity);
                     }
                     if (!visit(entry))
                         return Listing::Complete;
