@@ -281,10 +281,11 @@ int main(int argc, char *argv[])
                 continue;
             }
             const Times &own = native[i].first;
-            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", trees[i].first.c_str(), "wall", own.wall,
-                        wine->first.wall, wine->first.wall / own.wall);
-            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", trees[i].first.c_str(), "processor",
-                        own.cpu, wine->first.cpu, wine->first.cpu / own.cpu);
+            const char *label = trees[i].first.c_str();
+            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "wall", own.wall, wine->first.wall,
+                        wine->first.wall / own.wall);
+            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "processor", own.cpu, wine->first.cpu,
+                        wine->first.cpu / own.cpu);
             if (wine->second != native[i].second)
                 std::printf("  totals differ: Linux %s bytes, Wine %s bytes\n", native[i].second.c_str(),
                             wine->second.c_str());

@@ -50,8 +50,8 @@ FolderEntry LinuxFolder::look(const NativePath &path)
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     else if (S_ISREG(status.st_mode) && !(::statfs(path.c_str(), &system) == 0 && holdsNoStoredBytes(system)))
-        found = {FolderEntry::Kind::File, {}, static_cast<std::uint64_t>(status.st_size), identityOf(status), true,
-                 true};
+        found = {FolderEntry::Kind::File, {}, static_cast<std::uint64_t>(status.st_size), identityOf(status),
+                 true, true};
     return found;
 }
 
@@ -87,8 +87,8 @@ LinuxFolder::Opening LinuxFolder::open(const LinuxFolder *parent, const NativePa
         return Opening::Unreadable;
     identity_ = identityOf(status);
     struct statfs system;
-    if ((!parent || identity_.volume != parent->identity_.volume) && ::fstatfs(descriptor_.get(), &system) == 0
-        && holdsNoStoredBytes(system))
+    const bool newVolume = !parent || identity_.volume != parent->identity_.volume;
+    if (newVolume && ::fstatfs(descriptor_.get(), &system) == 0 && holdsNoStoredBytes(system))
         return Opening::Skipped;
     return Opening::Opened;
 }
@@ -103,8 +103,8 @@ FolderEntry LinuxFolder::entry(const char *name, unsigned char type) const
     else if (::fstatat(descriptor_.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         found.kind = FolderEntry::Kind::Unreadable;
     else if (S_ISREG(status.st_mode))
-        found = {FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size), identityOf(status),
-                 status.st_nlink > 1, true};
+        found = {FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size),
+                 identityOf(status), status.st_nlink > 1, true};
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     return found;

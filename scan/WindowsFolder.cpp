@@ -17,7 +17,8 @@ NativePath longPath(const NativePath &path)
         return path;
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        const auto room = static_cast<DWORD>(full.size());
+        const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
         if (length == 0)
             return {};
         if (length < full.size()) {
@@ -35,14 +36,15 @@ NativePath longPath(const NativePath &path)
 
 // The volume serial number and file id of an open file; the 64-bit pair where the file system
 // gives no 128-bit one.
-void WindowsFolder::identify(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &information, FileIdentity &identity)
+void WindowsFolder::identify(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &information,
+                             FileIdentity &identity)
 {
     FILE_ID_INFO id;
     if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
         identity = identityOf(id.VolumeSerialNumber, id.FileId);
     else
         identity = {information.dwVolumeSerialNumber,
-                    (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow, 0};
+                    (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow, 0};
 }
 
 FolderEntry WindowsFolder::look(const NativePath &path)
@@ -50,8 +52,9 @@ FolderEntry WindowsFolder::look(const NativePath &path)
     FolderEntry found;
     found.kind = FolderEntry::Kind::Unreadable;
     const NativePath full = longPath(path);
-    const std::unique_ptr<void, Closer> handle(::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    const std::unique_ptr<void, Closer> handle(
+        ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
     if (full.empty() || handle.get() == INVALID_HANDLE_VALUE
         || !::GetFileInformationByHandle(handle.get(), &information))
@@ -60,7 +63,7 @@ FolderEntry WindowsFolder::look(const NativePath &path)
         found.kind = FolderEntry::Kind::Folder;
     } else {
         found.kind = FolderEntry::Kind::File;
-        found.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+        found.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
         identify(handle.get(), information, found.identity);
         found.linked = true;
         found.known = knows(found.identity);

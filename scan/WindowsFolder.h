@@ -80,7 +80,8 @@ private:
     {
         return {volume, static_cast<std::uint64_t>(id.QuadPart), 0};
     }
-    static void identify(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &information, FileIdentity &identity);
+    static void identify(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &information,
+                         FileIdentity &identity);
     // A listing carries no link count: any file may have another name. A file system that gives
     // no ids (0) cannot tell its files apart, so they are all counted.
     static bool knows(const FileIdentity &identity) { return identity.file != 0 || identity.fileHigh != 0; }
@@ -121,8 +122,8 @@ private:
         if (error == ERROR_NO_MORE_FILES)
             return Listing::Complete;
         // Windows before 8, FAT and some network file systems know no 128-bit ids.
-        return first && (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED) ? Listing::Unsupported
-                                                                                           : Listing::BrokenOff;
+        const bool unknownClass = error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED;
+        return first && unknownClass ? Listing::Unsupported : Listing::BrokenOff;
     }
 
     std::unique_ptr<void, Closer> handle_;

@@ -59,8 +59,9 @@ std::ostream &operator<<(std::ostream &out, const Figure &figure)
 NativePath native(const std::string &text)
 {
     std::wstring wide(text.size(), L'\0');
-    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                             wide.data(), static_cast<int>(wide.size()));
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                             static_cast<int>(text.size()), wide.data(),
+                                             static_cast<int>(wide.size()));
     wide.resize(static_cast<std::size_t>(length));
     return wide;
 }
@@ -76,7 +77,8 @@ public:
         const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
         for (unsigned attempt = 0; root_.empty() && attempt < 1000; ++attempt) {
             NativePath candidate = L"\\\\?\\" + std::wstring(temp, length) + L"tarvenix-scan-"
-                                   + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+                                   + std::to_wstring(::GetCurrentProcessId()) + L"-"
+                                   + std::to_wstring(attempt);
             if (::CreateDirectoryW(candidate.c_str(), nullptr))
                 root_ = candidate;
         }
@@ -103,7 +105,8 @@ public:
     void file(const std::string &relative, std::size_t size)
     {
         parentOf(relative);
-        const HANDLE file = ::CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const HANDLE file =
+            ::CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         const std::string bytes(size, 'x');
         DWORD written = 0;
         ::WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
