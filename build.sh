@@ -46,11 +46,12 @@ TEST_PACKAGES=(
 # The Windows build: the cross compiler and Wine; what cmake/windows-qt.sh needs to build Qt
 # for Windows from Debian's source (the host's Qt tools and CMake files, zlib for MinGW,
 # dpkg-source); Qt's Spanish catalogue that the program carries; and what the window test
-# under Wine uses (Xvfb, xdotool, xprop, xclip, a Spanish locale compiled from Debian's data).
+# under Wine uses (Xvfb, xdotool, xprop, xclip, a Spanish locale compiled from Debian's data,
+# python3-xlib for the drop from X).
 WINDOWS_PACKAGES=(
     libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine
     qt6-base-dev qt6-base-dev-tools libz-mingw-w64-dev dpkg-dev qt6-translations-l10n
-    xvfb xdotool x11-utils xclip locales python3
+    xvfb xdotool x11-utils xclip locales python3 python3-xlib
 )
 JOBS=$(nproc 2>/dev/null || echo 2)
 

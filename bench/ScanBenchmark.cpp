@@ -11,6 +11,13 @@
 // others keep busy, the scan's second thread adds little, and processor time tells more. du runs as a process of its own, as
 // a user would run it; its figure also counts folders and links, so only the scanner's and the
 // std::filesystem walk's totals are the same number. Target: scan at most 0.8 x du -sb.
+//
+// With TARVENIX_WINE_SCAN naming the Windows build's scan_rounds.exe, the Windows scan of each
+// tree also runs under Wine (in WINEPREFIX, the tree seen through drive Z:), timed inside Wine
+// without Wine's start-up, and its medians are set beside the Linux scan's:
+//
+//   WINEPREFIX=$PWD/build-windows-core/wine TARVENIX_WINE_SCAN=build-windows-core/bench/scan_rounds.exe
+//       build-bench/bench/bench_scan
 
 #include "scan/SizeScanner.h"
 
@@ -28,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -140,6 +148,41 @@ struct Times {
     double cpu = 0;
 };
 
+// The Windows scan of `folder` under Wine: its medians, and its total in bytes; nothing when it
+// did not run.
+std::optional<std::pair<Times, std::string>> wineScan(const std::string &program, const std::string &folder,
+                                                      int rounds)
+{
+    std::string windowsPath = "Z:" + folder;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    std::string wine = "wine", exe = program, count = std::to_string(rounds);
+    char *argv[] = {wine.data(), exe.data(), count.data(), windowsPath.data(), nullptr};
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "wine", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    Times times;
+    char bytes[64] = "";
+    if (std::sscanf(output.c_str(), "%lf %lf %63s", &times.wall, &times.cpu, bytes) != 3)
+        return std::nullopt;
+    return std::pair{times, std::string(bytes)};
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -147,7 +190,8 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void measure(const std::string &label, const std::string &folder, int rounds)
+// Gives the scan's medians and its total in bytes.
+std::pair<Times, std::string> measure(const std::string &label, const std::string &folder, int rounds)
 {
     tarvenix::ByteCount scanned;
     std::uint64_t walked = 0;
@@ -185,6 +229,7 @@ void measure(const std::string &label, const std::string &folder, int rounds)
     if (scanned != tarvenix::ByteCount{walked})
         std::printf("  totals differ: scan %s bytes, std::filesystem %llu bytes\n", scanned.digits().c_str(),
                     static_cast<unsigned long long>(walked));
+    return {{median(wall[0]), median(cpu[0])}, scanned.digits()};
 }
 
 } // namespace
@@ -221,8 +266,31 @@ int main(int argc, char *argv[])
     std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s |\n", "tree", "time", "scan", "du -sb",
                 "std::filesystem", "scan/du", "scan/fs");
     std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|\n");
+    const char *wineProgram = std::getenv("TARVENIX_WINE_SCAN");
+    std::vector<std::pair<Times, std::string>> native;
     for (const auto &[label, folder] : trees)
-        measure(label, folder, rounds);
+        native.push_back(measure(label, folder, rounds));
+    if (wineProgram && *wineProgram) {
+        std::printf("\nThe Windows scan under Wine against the Linux scan, medians in seconds\n\n");
+        std::printf("| %-10s | %-9s | %7s | %7s | %10s |\n", "tree", "time", "Linux", "Wine", "Wine/Linux");
+        std::printf("|------------|-----------|---------|---------|------------|\n");
+        for (std::size_t i = 0; i < trees.size(); ++i) {
+            const auto wine = wineScan(wineProgram, trees[i].second, rounds);
+            if (!wine) {
+                std::printf("| %-10s | the scan under Wine did not run\n", trees[i].first.c_str());
+                continue;
+            }
+            const Times &own = native[i].first;
+            const char *label = trees[i].first.c_str();
+            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "wall", own.wall, wine->first.wall,
+                        wine->first.wall / own.wall);
+            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "processor", own.cpu, wine->first.cpu,
+                        wine->first.cpu / own.cpu);
+            if (wine->second != native[i].second)
+                std::printf("  totals differ: Linux %s bytes, Wine %s bytes\n", native[i].second.c_str(),
+                            wine->second.c_str());
+        }
+    }
     if (!made.empty()) {
         std::error_code error;
         fs::remove_all(made, error);

@@ -1,18 +1,14 @@
 #include "scan/SizeScanner.h"
 
-#include "posix/FileDescriptor.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <mntent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include "scan/WindowsFolder.h"
+#else
+#include "scan/LinuxFolder.h"
+#endif
 
 #include <algorithm>
 #include <condition_variable>
-#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,11 +19,17 @@ namespace tarvenix {
 
 namespace {
 
+#ifdef _WIN32
+using Folder = WindowsFolder;
+#else
+using Folder = LinuxFolder;
+#endif
+
 // A folder still to be walked: the entry `name` of the open folder `parent`; without a parent,
-// a path given by the caller, which may be a symbolic link to a folder.
+// a path given by the caller, which may be a link to a folder.
 struct PendingFolder {
-    std::shared_ptr<FileDescriptor> parent;
-    std::string name;
+    std::shared_ptr<Folder> parent;
+    NativePath name;
 };
 
 // What one thread counted in one folder, added to the shared figures when the folder is done.
@@ -36,18 +38,6 @@ struct Tally {
     std::uint64_t files = 0;
     std::uint64_t unreadable = 0;
 };
-
-// The identity of a file on this machine: its device and inode numbers.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-};
-
-FileIdentity identityOf(const struct stat &status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
 
 // The files or folders met so far, which both threads fill at once. insert() gives true when
 // the identity is new; of two threads inserting the same one, exactly one gets true.
@@ -64,9 +54,9 @@ private:
     struct Hash {
         std::size_t operator()(const FileIdentity &identity) const noexcept
         {
-            // Inode numbers are dense and devices few: mix both so that the buckets fill evenly.
-            std::uint64_t h = identity.inode * 0x9E3779B97F4A7C15ULL
-                              ^ (identity.device + 0x632BE59BD9B4E019ULL);
+            // File numbers are dense and volumes few: mix both so that the buckets fill evenly.
+            std::uint64_t h = (identity.file ^ identity.fileHigh) * 0x9E3779B97F4A7C15ULL
+                              ^ (identity.volume + 0x632BE59BD9B4E019ULL);
             h ^= h >> 29;
             return static_cast<std::size_t>(h);
         }
@@ -75,59 +65,6 @@ private:
     std::mutex mutex_;
     std::unordered_set<FileIdentity, Hash> identities_;
 };
-
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// Calls visit(name, type) for each entry of the open folder `descriptor` but "." and "..", in
-// the order the file system keeps them, until it returns false. `type` is the entry's d_type
-// (DT_REG, DT_DIR, ..., DT_UNKNOWN where the file system does not tell). False when the
-// listing broke off. The descriptor stays open; `name` is valid during the call only.
-//
-// getdents64 into a buffer of its own spares the allocation and the checks of a directory
-// stream, and the system calls that open and close one, for every folder.
-template <typename Visit>
-bool listEntries(int descriptor, Visit visit)
-{
-    alignas(8) char buffer[32768];
-    for (;;) {
-        const ssize_t filled = ::getdents64(descriptor, buffer, sizeof buffer);
-        if (filled <= 0)
-            return filled == 0;
-        for (ssize_t offset = 0; offset < filled;) {
-            // The kernel aligns every record to 8 bytes within the buffer.
-            const auto *record = reinterpret_cast<const dirent64 *>(buffer + offset);
-            offset += record->d_reclen;
-            if (!isDotOrDotDot(record->d_name) && !visit(record->d_name, record->d_type))
-                return true;
-        }
-    }
-}
-
-// Whether anything but a folder is mounted anywhere on this system: a file bind-mounted onto
-// another, as containers do with /etc/hosts. Such a file has the device, inode and single link
-// of its original, so only a check of every file's identity tells the two apart. True where
-// the mounts cannot be read.
-bool anyFileMounted()
-{
-    // getmntent decodes the blanks, tabs, line breaks and backslashes that the kernel writes
-    // as \ooo in a mount point. A line longer than the buffer loses its end, so the buffer has
-    // room for a source and a mount point of the longest path, each written all in escapes.
-    const std::unique_ptr<FILE, decltype(&::endmntent)> mounts(::setmntent("/proc/self/mounts", "re"),
-                                                               &::endmntent);
-    if (!mounts)
-        return true;
-    std::vector<char> line(8 * PATH_MAX + 1024);
-    mntent mount;
-    while (::getmntent_r(mounts.get(), &mount, line.data(), static_cast<int>(line.size()))) {
-        struct stat status;
-        if (::stat(mount.mnt_dir, &status) == 0 && !S_ISDIR(status.st_mode))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -145,10 +82,9 @@ std::string ByteCount::digits() const
 }
 
 // The shared state of one scan. Folders wait on one stack; each thread takes one, lists it,
-// stats its files, keeps one of the subfolders it found to go on with and leaves the others on
-// the stack. Pending folders hold their parent open, so every folder is opened relative to its
-// parent's descriptor with O_NOFOLLOW and no path is ever resolved twice; depth-first order keeps
-// the number of open folders near the depth of the tree.
+// counts its files, keeps one of the subfolders it found to go on with and leaves the others on
+// the stack. Pending folders hold their parent open; depth-first order keeps the number of open
+// folders near the depth of the tree.
 class SizeScanner::Walk
 {
 public:
@@ -161,14 +97,14 @@ public:
         bool anyFile = false;
         bool anyFolder = false;
         for (const NativePath &path : paths) {
-            struct stat status;
-            if (::stat(path.c_str(), &status) != 0) {
+            const FolderEntry item = Folder::look(path);
+            if (item.kind == FolderEntry::Kind::Unreadable) {
                 ++tally.unreadable;
-            } else if (S_ISREG(status.st_mode)) {
+            } else if (item.kind == FolderEntry::Kind::File) {
                 anyFile = true;
-                if (files_.insert(identityOf(status)))
-                    count(status, tally);
-            } else if (S_ISDIR(status.st_mode)) {
+                if (!item.known || files_.insert(item.identity))
+                    count(item, tally);
+            } else if (item.kind == FolderEntry::Kind::Folder) {
                 anyFolder = true;
                 pending_.push_back({nullptr, path});
             }
@@ -176,7 +112,7 @@ public:
         // A file of one name can still be met twice: given by its own path and also in a given
         // folder, or bind-mounted onto another name. Then every file met in the folders is
         // checked against the files seen, not only the hard-linked ones.
-        checkEveryFile_ = anyFolder && (anyFile || anyFileMounted());
+        checkEveryFile_ = anyFolder && (anyFile || Folder::filesMayBeMounted());
         publish(tally);
     }
 
@@ -242,9 +178,9 @@ private:
         return scanner_.cancelled_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed);
     }
 
-    static void count(const struct stat &status, Tally &tally) noexcept
+    static void count(const FolderEntry &file, Tally &tally) noexcept
     {
-        tally.bytes.add(static_cast<std::uint64_t>(status.st_size));
+        tally.bytes.add(file.size);
         ++tally.files;
     }
 
@@ -263,47 +199,33 @@ private:
 
     void listFolder(const PendingFolder &folder, std::vector<PendingFolder> &found, Tally &tally)
     {
-        // Below the caller's paths a symbolic link is never followed, not even when it was a
-        // folder a moment ago.
-        const int at = folder.parent ? folder.parent->get() : AT_FDCWD;
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.parent ? O_NOFOLLOW : 0);
-        FileDescriptor opened(::openat(at, folder.name.c_str(), flags));
-        if (!opened) {
-            ++tally.unreadable;
+        const auto directory = std::make_shared<Folder>();
+        const Folder::Opening opening = directory->open(folder.parent.get(), folder.name);
+        if (opening != Folder::Opening::Opened) {
+            tally.unreadable += opening == Folder::Opening::Unreadable ? 1 : 0;
             return;
         }
-        const auto directory = std::make_shared<FileDescriptor>(std::move(opened));
-        const int descriptor = directory->get();
         // A folder met twice (given twice, given inside another given one, or mounted twice)
         // is walked once; this also ends a loop of mounts.
-        struct stat status;
-        if (::fstat(descriptor, &status) != 0) {
-            ++tally.unreadable;
-            return;
-        }
-        if (!folders_.insert(identityOf(status)))
+        if (!folders_.insert(directory->identity()))
             return;
 
-        const bool complete = listEntries(descriptor, [&](const char *name, unsigned char type) {
+        const bool complete = directory->list([&](const FolderEntry &entry) {
             if (stopping())
                 return false;
-            if (type == DT_DIR) {
-                found.push_back({directory, name});
-                return true;
-            }
-            // Links, FIFOs, sockets and devices count nothing and need no stat.
-            if (type != DT_REG && type != DT_UNKNOWN)
-                return true;
-            if (::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            switch (entry.kind) {
+            case FolderEntry::Kind::Folder:
+                found.push_back({directory, NativePath(entry.name)});
+                break;
+            case FolderEntry::Kind::File:
+                if (!entry.known || !(entry.linked || checkEveryFile_) || files_.insert(entry.identity))
+                    count(entry, tally);
+                break;
+            case FolderEntry::Kind::Unreadable:
                 ++tally.unreadable;
-                return true;
-            }
-            if (S_ISREG(status.st_mode)) {
-                if ((status.st_nlink > 1 || checkEveryFile_) && !files_.insert(identityOf(status)))
-                    return true;
-                count(status, tally);
-            } else if (S_ISDIR(status.st_mode)) {
-                found.push_back({directory, name});
+                break;
+            case FolderEntry::Kind::Other:
+                break;
             }
             return true;
         });

@@ -53,22 +53,28 @@ struct ScanProgress {
 // The exact total apparent size of a set of files and folders.
 //
 // Input: paths as the operating system takes them (absolute, or relative to the working
-// directory), in any number, in any order, possibly overlapping.
+// directory; on Windows also past MAX_PATH), in any number, in any order, possibly overlapping.
 //
 // What counts:
-//   - A path naming a regular file counts its byte length (st_size), not its blocks on disk.
+//   - A path naming a regular file counts its byte length (st_size, or the end of file on
+//     Windows), not its blocks on disk.
 //   - A path naming a folder counts every regular file beneath it, at any depth, also on other
-//     file systems mounted beneath it. Symbolic links beneath it are never followed and count
-//     0, as do FIFOs, sockets and devices, and the folders themselves.
+//     file systems mounted beneath it. Symbolic links beneath it (and on Windows junctions and
+//     mount points) are never followed and count 0, as do FIFOs, sockets and devices, and the
+//     folders themselves.
+//   - The kernel's own file systems (proc, sysfs, cgroup, debugfs, devpts, ...), whose files'
+//     sizes are no stored bytes, count 0: not entered beneath a path, nothing when given.
 //   - A path that is itself a symbolic link counts as what it points to.
 //   - Each file counts once, however many hard links, dropped items or mounts (bind mounts of
-//     a single file too) lead to it: a file is known by its device and inode numbers.
+//     a single file too) lead to it: a file is known by its device and inode numbers (volume
+//     serial number and file id on Windows).
 //   - The sum is exact at any size (ByteCount); it does not wrap at 2^64.
-// That is the figure `find PATH... -type f` gives, each file summed once by inode.
+// That is the figure `find PATH... -type f` gives, each file summed once by inode (the kernel's
+// file systems aside).
 //
 // Unreadable entries are skipped and counted in `unreadable`, one for each: a path or a
 // folder entry that vanished, a folder that cannot be opened or listed, a file that cannot be
-// stat'ed (permissions). The folder's readable part still counts. A path that names nothing
+// looked at (permissions). The folder's readable part still counts. A path that names nothing
 // is one unreadable entry.
 //
 // Failures: none is thrown. Running out of memory gives ScanStatus::Failed. Running out of

@@ -1,10 +1,18 @@
-// The scanner's totals on small made trees, each compared with the figure find gives for the
+// The scanner's totals on small made trees: one table for Linux and Windows, where a rule is the
+// same the same row. On Linux each total is also compared with the figure find gives for the
 // same paths: `find -H PATH... -type f`, every file summed once by device and inode.
 
 #include "scan/SizeScanner.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
@@ -13,12 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char **environ;
+#endif
+
 #include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,11 +35,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
-
-extern char **environ;
 
 namespace tarvenix {
 namespace {
@@ -48,52 +54,127 @@ std::ostream &operator<<(std::ostream &out, const Figure &figure)
     return out << figure.bytes.digits() << " bytes in " << figure.files << " files";
 }
 
-// Runs find on `paths` and sums the sizes of the distinct files it lists.
-Figure findFigure(const std::vector<std::string> &paths)
+#ifdef _WIN32
+// UTF-8 (the test's literals) to the system's UTF-16.
+NativePath native(const std::string &text)
 {
-    if (paths.empty())
-        return {}; // find would walk the working folder
-    std::vector<std::string> arguments = {"find", "-H"};
-    arguments.insert(arguments.end(), paths.begin(), paths.end());
-    arguments.insert(arguments.end(), {"-type", "f", "-printf", "%D %i %s\\n"});
-    std::vector<char *> argv;
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string listing;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        listing.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    if (spawned == 0)
-        ::waitpid(pid, nullptr, 0);
-
-    Figure figure;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
-    std::istringstream lines(listing);
-    std::uint64_t device = 0, inode = 0, size = 0;
-    while (lines >> device >> inode >> size) {
-        if (seen.emplace(device, inode).second) {
-            figure.bytes.add(size);
-            ++figure.files;
-        }
-    }
-    return figure;
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                             static_cast<int>(text.size()), wide.data(),
+                                             static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
 }
 
+// A scratch folder under the temporary folder, named with the \\?\ prefix so that paths past
+// MAX_PATH work; removed with everything in it.
+class Tree
+{
+public:
+    Tree()
+    {
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+        for (unsigned attempt = 0; root_.empty() && attempt < 1000; ++attempt) {
+            NativePath candidate = L"\\\\?\\" + std::wstring(temp, length) + L"tarvenix-scan-"
+                                   + std::to_wstring(::GetCurrentProcessId()) + L"-"
+                                   + std::to_wstring(attempt);
+            if (::CreateDirectoryW(candidate.c_str(), nullptr))
+                root_ = candidate;
+        }
+    }
+    ~Tree() { remove(root_); }
+    Tree(const Tree &) = delete;
+    Tree &operator=(const Tree &) = delete;
+
+    NativePath path(const std::string &relative) const
+    {
+        NativePath path = root_ + L'\\' + native(relative);
+        for (wchar_t &ch : path)
+            ch = ch == L'/' ? L'\\' : ch;
+        return path;
+    }
+
+    void folder(const std::string &relative)
+    {
+        for (std::size_t slash = 0; slash != std::string::npos;) {
+            slash = relative.find('/', slash + 1);
+            ::CreateDirectoryW(path(relative.substr(0, slash)).c_str(), nullptr);
+        }
+    }
+    void file(const std::string &relative, std::size_t size)
+    {
+        parentOf(relative);
+        const HANDLE file =
+            ::CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const std::string bytes(size, 'x');
+        DWORD written = 0;
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    void hardLink(const std::string &target, const std::string &link)
+    {
+        parentOf(link);
+        ::CreateHardLinkW(path(link).c_str(), path(target).c_str(), nullptr);
+    }
+    // Takes every right on the folder from everyone, its owner too: false where the system
+    // still lets it be listed (Wine run as root).
+    bool close(const std::string &relative)
+    {
+        const NativePath folder = path(relative);
+        if (!setAcl(folder, true))
+            return false;
+        locked_.push_back(folder);
+        const HANDLE handle = ::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return true;
+        ::CloseHandle(handle);
+        return false;
+    }
+
+private:
+    void parentOf(const std::string &relative)
+    {
+        const std::size_t slash = relative.rfind('/');
+        if (slash != std::string::npos)
+            folder(relative.substr(0, slash));
+    }
+    // An empty access list grants nothing; no list at all grants everything.
+    static bool setAcl(const NativePath &path, bool empty)
+    {
+        SECURITY_DESCRIPTOR descriptor;
+        ACL acl;
+        return ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)
+               && ::InitializeAcl(&acl, sizeof acl, ACL_REVISION)
+               && ::SetSecurityDescriptorDacl(&descriptor, TRUE, empty ? &acl : nullptr, FALSE)
+               && ::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+    }
+    void remove(const NativePath &path)
+    {
+        if (std::find(locked_.begin(), locked_.end(), path) != locked_.end())
+            setAcl(path, false);
+        WIN32_FIND_DATAW found;
+        const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    remove(path + L'\\' + name);
+                else
+                    ::DeleteFileW((path + L'\\' + name).c_str());
+            } while (::FindNextFileW(search, &found));
+            ::FindClose(search);
+        }
+        ::RemoveDirectoryW(path.c_str());
+    }
+
+    NativePath root_;
+    std::vector<NativePath> locked_;
+};
+#else
 // A scratch folder under the temporary folder, removed with everything in it.
 class Tree
 {
@@ -157,18 +238,76 @@ private:
     std::vector<fs::path> lockedFolders_;
 };
 
+// Runs find on `paths` and sums the sizes of the distinct files it lists.
+Figure findFigure(const std::vector<std::string> &paths)
+{
+    if (paths.empty())
+        return {}; // find would walk the working folder
+    std::vector<std::string> arguments = {"find", "-H"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    arguments.insert(arguments.end(), {"-type", "f", "-printf", "%D %i %s\\n"});
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string listing;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (spawned == 0)
+        ::waitpid(pid, nullptr, 0);
+
+    Figure figure;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::istringstream lines(listing);
+    std::uint64_t device = 0, inode = 0, size = 0;
+    while (lines >> device >> inode >> size) {
+        if (seen.emplace(device, inode).second) {
+            figure.bytes.add(size);
+            ++figure.files;
+        }
+    }
+    return figure;
+}
+
+#endif
+
+// A name of 26 characters; twelve of them nest past MAX_PATH (260) on their own.
+std::string deepFolder(int levels)
+{
+    std::string path = "deep";
+    for (int i = 0; i < levels; ++i)
+        path += "/folder-with-a-long-name-" + std::to_string(i / 10) + std::to_string(i % 10);
+    return path;
+}
+
 struct Case {
     const char *name;
     std::function<void(Tree &)> make;
-    std::vector<std::string> items; // relative to the tree; "-" items are given as they stand
+    std::vector<std::string> items; // relative to the tree
+    Figure expected;
     std::uint64_t unreadable;
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 
-std::vector<std::string> itemPaths(const Tree &tree, const std::vector<std::string> &items)
+std::vector<NativePath> itemPaths(const Tree &tree, const std::vector<std::string> &items)
 {
-    std::vector<std::string> paths;
+    std::vector<NativePath> paths;
     for (const std::string &item : items)
         paths.push_back(tree.path(item));
     return paths;
@@ -184,7 +323,7 @@ const Case cases[] = {
          t.file("top/one/two/three/d", 7);
          t.folder("top/one/two/hollow");
      },
-     {"top"}, 0},
+     {"top"}, {{104'104}, 5}, 0},
     {"hard links within a folder",
      [](Tree &t) {
          t.file("top/a", 1000);
@@ -192,7 +331,7 @@ const Case cases[] = {
          t.hardLink("top/a", "top/sub/c");
          t.file("top/d", 24);
      },
-     {"top"}, 0},
+     {"top"}, {{1024}, 2}, 0},
     {"hard links across dropped items",
      [](Tree &t) {
          t.file("one/a", 300);
@@ -200,7 +339,24 @@ const Case cases[] = {
          t.hardLink("one/a", "lone");
          t.file("two/c", 5);
      },
-     {"one", "two", "lone"}, 0},
+     {"one", "two", "lone"}, {{305}, 2}, 0},
+    {"paths past 260 characters",
+     [](Tree &t) {
+         t.file(deepFolder(5) + "/a", 10);
+         t.file(deepFolder(12) + "/b", 200);
+         t.file(deepFolder(20) + "/c", 3000);
+         t.hardLink(deepFolder(20) + "/c", deepFolder(11) + "/c-again");
+         t.file(deepFolder(20) + "/given", 40'000);
+     },
+     {"deep", deepFolder(20) + "/given"}, {{43'210}, 4}, 0},
+    {"names beyond the basic plane",
+     [](Tree &t) {
+         t.file("top/𝄞 música/😀 名前.txt", 5);
+         t.file("top/𝄞 música/𐐷", 60);
+         t.file("😀", 700);
+     },
+     {"top", "😀"}, {{765}, 3}, 0},
+#ifndef _WIN32
     {"symbolic link loops are not followed",
      [](Tree &t) {
          t.file("top/a", 10);
@@ -211,7 +367,7 @@ const Case cases[] = {
          t.symbolicLink("/usr", "top/system");
          t.symbolicLink("a", "top/to-a");
      },
-     {"top"}, 0},
+     {"top"}, {{10}, 1}, 0},
     {"a dropped symbolic link counts as what it points to",
      [](Tree &t) {
          t.file("top/a", 1000);
@@ -221,17 +377,18 @@ const Case cases[] = {
          t.file("other", 77);
          t.symbolicLink("other", "to-other");
      },
-     {"to-top", "top", "to-b", "to-other"}, 0},
+     {"to-top", "top", "to-b", "to-other"}, {{1101}, 3}, 0},
     {"a FIFO counts nothing",
      [](Tree &t) {
          t.file("top/a", 3);
          t.fifo("top/pipe");
          t.symbolicLink("/dev/null", "top/null");
      },
-     {"top", "top/pipe"}, 0},
+     {"top", "top/pipe"}, {{3}, 1}, 0},
+#endif
     {"an empty folder",
      [](Tree &t) { t.folder("top"); },
-     {"top"}, 0},
+     {"top"}, {}, 0},
     {"several items, overlapping",
      [](Tree &t) {
          t.file("top/a", 11);
@@ -239,38 +396,40 @@ const Case cases[] = {
          t.file("top/sub/deeper/c", 33);
          t.file("apart", 44);
      },
-     {"top/sub", "top", "top/sub/b", "apart", "apart", "top/sub/deeper"}, 0},
+     {"top/sub", "top", "top/sub/b", "apart", "apart", "top/sub/deeper"}, {{110}, 4}, 0},
     {"a folder dropped with one inside it",
      [](Tree &t) {
          t.file("top/a", 11);
          t.file("top/sub/b", 22);
          t.file("top/sub/deeper/c", 33);
      },
-     {"top/sub", "top", "top/sub/deeper"}, 0},
+     {"top/sub", "top", "top/sub/deeper"}, {{66}, 3}, 0},
     {"a path that names nothing",
      [](Tree &t) { t.file("here", 9); },
-     {"here", "gone"}, 1},
+     {"here", "gone"}, {{9}, 1}, 1},
     {"no items at all",
      [](Tree &) {},
-     {}, 0},
+     {}, {}, 0},
 };
 
 class SizeScannerTotals : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(SizeScannerTotals, MatchFind)
+TEST_P(SizeScannerTotals, AreExact)
 {
     const Case &c = GetParam();
     Tree tree;
     c.make(tree);
-    const std::vector<std::string> paths = itemPaths(tree, c.items);
-    const Figure expected = findFigure(paths);
+    const std::vector<NativePath> paths = itemPaths(tree, c.items);
+#ifndef _WIN32
+    EXPECT_EQ(findFigure(paths), c.expected);
+#endif
     for (unsigned threads : {1u, 2u}) {
         SizeScanner scanner(threads);
         const ScanResult result = scanner.scan(paths);
         EXPECT_EQ(result.status, ScanStatus::Complete) << threads << " threads";
-        EXPECT_EQ((Figure{result.bytes, result.files}), expected) << threads << " threads";
+        EXPECT_EQ((Figure{result.bytes, result.files}), c.expected) << threads << " threads";
         EXPECT_EQ(result.unreadable, c.unreadable) << threads << " threads";
         EXPECT_EQ(scanner.progress().files, result.files);
         EXPECT_EQ(scanner.progress().bytes, result.bytes);
@@ -286,6 +445,24 @@ INSTANTIATE_TEST_SUITE_P(Trees, SizeScannerTotals, ::testing::ValuesIn(cases),
                              return name;
                          });
 
+TEST(ByteCount, Digits)
+{
+    struct Row {
+        ByteCount count;
+        const char *digits;
+    };
+    const Row rows[] = {
+        {{0, 0}, "0"},
+        {{1024, 0}, "1024"},
+        {{UINT64_MAX, 0}, "18446744073709551615"},
+        {{0, 1}, "18446744073709551616"},
+        {{UINT64_MAX, UINT64_MAX}, "340282366920938463463374607431768211455"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(row.count.digits(), row.digits);
+}
+
+#ifndef _WIN32
 // The example of the header, as it stands there.
 TEST(SizeScanner, HeaderExample)
 {
@@ -318,23 +495,6 @@ TEST(SizeScanner, SumsBeyond64Bits)
     EXPECT_EQ(result.bytes.digits(), "27670116110564327423");
     EXPECT_EQ(result.files, 4u);
     EXPECT_EQ(scanner.progress().bytes, result.bytes);
-}
-
-TEST(ByteCount, Digits)
-{
-    struct Row {
-        ByteCount count;
-        const char *digits;
-    };
-    const Row rows[] = {
-        {{0, 0}, "0"},
-        {{1024, 0}, "1024"},
-        {{UINT64_MAX, 0}, "18446744073709551615"},
-        {{0, 1}, "18446744073709551616"},
-        {{UINT64_MAX, UINT64_MAX}, "340282366920938463463374607431768211455"},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(row.count.digits(), row.digits);
 }
 
 // A file bind-mounted onto another one inside the dropped folder is one file: the same device
@@ -394,6 +554,27 @@ bool runAsOrdinaryUser(const std::function<Seen()> &scanAndFind, Seen &seen)
     return got == static_cast<ssize_t>(sizeof seen) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A proc file system mounted inside a dropped folder is not entered: its files' sizes are no
+// stored bytes. Dropped by itself, it counts nothing, and so does a file on it.
+TEST(SizeScanner, KernelFileSystemsCountNothing)
+{
+    Tree tree;
+    tree.file("top/a", 100);
+    tree.file("top/sub/b", 20);
+    tree.folder("top/sub/proc");
+    const std::string proc = tree.path("top/sub/proc");
+    if (::mount("proc", proc.c_str(), "proc", 0, nullptr) != 0)
+        GTEST_SKIP() << "mounting proc is not permitted here: " << std::strerror(errno);
+    const ScanResult inside = SizeScanner().scan({tree.path("top")});
+    const ScanResult alone = SizeScanner().scan({proc, proc + "/self/status", "/proc/self/status"});
+    ::umount2(proc.c_str(), MNT_DETACH);
+    EXPECT_EQ((Figure{inside.bytes, inside.files}), (Figure{{120}, 2}));
+    EXPECT_EQ(inside.unreadable, 0u);
+    EXPECT_EQ((Figure{alone.bytes, alone.files}), Figure{});
+    EXPECT_EQ(alone.unreadable, 0u);
+}
+#endif
+
 struct UnreadableCase {
     const char *name;
     unsigned mode;           // of the folder "top/locked", which holds two files and a folder
@@ -413,10 +594,16 @@ TEST_P(SizeScannerUnreadable, SkipsAndCounts)
     tree.file("top/locked/b", 20);
     tree.file("top/locked/c", 3);
     tree.file("top/locked/inner/d", 4);
+    const std::vector<NativePath> paths = {tree.path("top")};
+#ifdef _WIN32
+    if (c.mode != 0)
+        GTEST_SKIP() << "a folder that can be listed but not entered is a Linux one";
+    if (!tree.close("top/locked"))
+        GTEST_SKIP() << "the system lets every folder be read here (Wine run as root)";
+    const ScanResult result = SizeScanner().scan(paths);
+#else
     tree.symbolicLink("b", "top/locked/to-b");
     tree.mode("top/locked", c.mode);
-    const std::vector<std::string> paths = {tree.path("top")};
-
     Seen seen;
     const bool ran = runAsOrdinaryUser(
         [&paths] {
@@ -426,10 +613,12 @@ TEST_P(SizeScannerUnreadable, SkipsAndCounts)
         seen);
     if (!ran)
         GTEST_SKIP() << "running as root and unable to become the user nobody: unreadable folders cannot be made";
-    EXPECT_EQ(seen.result.status, ScanStatus::Complete);
-    EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), seen.expected);
-    EXPECT_EQ((Figure{seen.result.bytes, seen.result.files}), (Figure{{100}, 1}));
-    EXPECT_EQ(seen.result.unreadable, c.unreadable);
+    const ScanResult &result = seen.result;
+    EXPECT_EQ((Figure{result.bytes, result.files}), seen.expected);
+#endif
+    EXPECT_EQ(result.status, ScanStatus::Complete);
+    EXPECT_EQ((Figure{result.bytes, result.files}), (Figure{{100}, 1}));
+    EXPECT_EQ(result.unreadable, c.unreadable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SizeScannerUnreadable,
@@ -464,7 +653,7 @@ TEST(SizeScanner, CancelledFromAnotherThreadStopsShort)
     constexpr int filesPerFolder = 100;
     for (int f = 0; f < folders; ++f)
         for (int i = 0; i < filesPerFolder; ++i)
-            tree.file((fs::path("top") / std::to_string(f) / "sub" / std::to_string(i)).string(), 1);
+            tree.file("top/" + std::to_string(f) + "/sub/" + std::to_string(i), 1);
     constexpr std::uint64_t total = folders * filesPerFolder;
 
     bool cutShort = false;

@@ -1,0 +1,99 @@
+#include "scan/WindowsFolder.h"
+
+#include <string_view>
+
+namespace tarvenix {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// `path` made absolute, in the form that takes up to 32767 characters: C:\a -> \\?\C:\a,
+// \\server\share -> \\?\UNC\server\share. Empty when the system cannot make it absolute.
+NativePath longPath(const NativePath &path)
+{
+    const std::wstring_view view(path);
+    if (view.starts_with(LR"(\\?\)") || view.starts_with(LR"(\\.\)"))
+        return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const auto room = static_cast<DWORD>(full.size());
+        const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
+        if (length == 0)
+            return {};
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length);
+    }
+    if (full.starts_with(LR"(\\)"))
+        return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+
+} // namespace
+
+// The volume serial number and file id of an open file; the 64-bit pair where the file system
+// gives no 128-bit one.
+void WindowsFolder::identify(HANDLE handle, const BY_HANDLE_FILE_INFORMATION &information,
+                             FileIdentity &identity)
+{
+    FILE_ID_INFO id;
+    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        identity = identityOf(id.VolumeSerialNumber, id.FileId);
+    else
+        identity = {information.dwVolumeSerialNumber,
+                    (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow, 0};
+}
+
+FolderEntry WindowsFolder::look(const NativePath &path)
+{
+    FolderEntry found;
+    found.kind = FolderEntry::Kind::Unreadable;
+    const NativePath full = longPath(path);
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    const std::unique_ptr<void, Closer> handle(
+        ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (full.empty() || handle.get() == INVALID_HANDLE_VALUE
+        || !::GetFileInformationByHandle(handle.get(), &information))
+        return found;
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        found.kind = FolderEntry::Kind::Folder;
+    } else {
+        found.kind = FolderEntry::Kind::File;
+        found.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+        identify(handle.get(), information, found.identity);
+        found.linked = true;
+        found.known = knows(found.identity);
+    }
+    return found;
+}
+
+WindowsFolder::Opening WindowsFolder::open(const WindowsFolder *parent, const NativePath &name)
+{
+    if (!parent) {
+        path_ = longPath(name);
+    } else {
+        path_.reserve(parent->path_.size() + 1 + name.size());
+        path_ = parent->path_;
+        if (!path_.ends_with(L'\\'))
+            path_ += L'\\';
+        path_ += name;
+    }
+    // Below a caller's path the folder itself is opened, never what a link names, even when it
+    // has become a link since it was listed.
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (parent ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    handle_.reset(::CreateFileW(path_.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, flags, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle_.get() == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle_.get(), &information))
+        return Opening::Unreadable;
+    if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Opening::Unreadable;
+    identify(handle_.get(), information, identity_);
+    return Opening::Opened;
+}
+
+} // namespace tarvenix
