@@ -9,6 +9,8 @@
 include(GNUInstallDirs)
 
 set(TARVENIX_PACKAGE_NAME tarvenix)
+# The maker, as the packages of both systems name it.
+set(TARVENIX_PUBLISHER Velmorin)
 set(TARVENIX_MAINTAINER "Velmorin <tarvenix@velmorin.example>"
     CACHE STRING "The package's maintainer, as a name and an e-mail address")
 
@@ -48,7 +50,7 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TARVENIX_PACKAGE_NAME})
-set(CPACK_PACKAGE_VENDOR Velmorin)
+set(CPACK_PACKAGE_VENDOR ${TARVENIX_PUBLISHER})
 set(CPACK_PACKAGE_CONTACT ${TARVENIX_MAINTAINER})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact data-size converter for the desktop")
