@@ -43,7 +43,7 @@ TEST_PACKAGES=(
     openbox xdotool x11-utils imagemagick python3 qt6ct
     qt6-wayland
     binutils-mingw-w64-x86-64
-    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
+    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils xdg-utils appstream
 )
 # The Windows build: the cross compiler and Wine; what cmake/windows-qt.sh needs to build Qt
 # for Windows from Debian's source (the host's Qt tools and CMake files, zlib for MinGW,
