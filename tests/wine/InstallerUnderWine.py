@@ -111,9 +111,10 @@ class WinePrefix(XDisplay):
         for line in listing.replace("\r", "").split("\n"):
             if line.startswith("HKEY_"):
                 current = entries.setdefault(line, {})
-            elif current is not None and line.startswith("    "):
-                name, _, data = line.strip().partition("    ")
-                current[name] = data.split("    ", 1)[-1].strip()
+            else:
+                value = re.match(r" {4}(.+?) {4}REG_\w+(?: {4}(.*))?$", line)
+                if current is not None and value:
+                    current[value.group(1)] = value.group(2) or ""
         return {key: values for key, values in entries.items()
                 if values.get("DisplayName") == "Tarvenix"}
 
