@@ -162,6 +162,8 @@ def run(work, package, version, publisher, programs, wixl):
         prefix.x("xdotool", "mousemove", "--window", window, "20", "20", check=True)
         time.sleep(1)
         prefix.key("Escape")
+        wait_for(lambda: not prefix.x("xdotool", "search", "--onlyvisible", "--name",
+                                      "^Tarvenix$").split(), "the program to close on Escape")
         prefix.settle()
 
         check(prefix.msiexec("/x", package) == 0, "msiexec /x did not succeed")
