@@ -9,7 +9,7 @@
 # the files the package puts into the installation folder.
 
 # Every program that goes into the installation folder, a target of this project each; the
-# first is the one the shortcuts start.
+# shortcuts start tarvenix.exe. A program missing here is left out with a warning.
 set(TARVENIX_WINDOWS_PROGRAMS tarvenix tarvenix-worker)
 
 find_program(TARVENIX_WIXL wixl REQUIRED)
