@@ -17,7 +17,8 @@ In a new Wine prefix in WORK_FOLDER (emptied first), on its own Xvfb:
 - `msiexec /x PACKAGE /qn` leaves no file behind that was not there before the first
   installation, nor any folder or registry key with something in it (Windows Installer keeps
   empty ones of its own), and no registry key or value names Tarvenix or its publisher.
-Every process it started is ended at the end, also after a failure.
+Every process it started is ended at the end, also after a failure; WORK_FOLDER is removed
+after a pass.
 Exit code 0 when every check passes, 1 on a failed check, 77 (skipped) when a tool is missing.
 """
 
@@ -201,6 +202,7 @@ def main():
         print("FAILED: %s" % failure)
         return 1
     print("passed in %.0f s" % (time.monotonic() - started))
+    shutil.rmtree(work)  # kept after a failure, to be looked at
     return 0
 
 
