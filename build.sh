@@ -11,8 +11,10 @@
 #                          Debian package there
 #   ./build.sh fuzz [SEC]  build the fuzzer and run it for SEC seconds (default 600)
 #   ./build.sh windows     build the program for Windows (static, against Qt for Windows built
-#                          once from Debian's source), run the core's tests and the window
-#                          under Wine, compare a table of conversions with the native build's
+#                          once from Debian's source) and its installer package
+#                          (build-windows/tarvenix-VERSION-x64.msi), run the core's tests, the
+#                          window and the installer under Wine, compare a table of conversions
+#                          with the native build's
 #
 # Each command installs the Debian packages it is missing with apt-get (through sudo when not
 # root) and downloads nothing else. The build folders are those of CMakePresets.json.
@@ -41,17 +43,17 @@ TEST_PACKAGES=(
     openbox xdotool x11-utils imagemagick python3 qt6ct
     qt6-wayland
     binutils-mingw-w64-x86-64
-    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
+    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils xdg-utils appstream
 )
 # The Windows build: the cross compiler and Wine; what cmake/windows-qt.sh needs to build Qt
 # for Windows from Debian's source (the host's Qt tools and CMake files, zlib for MinGW,
 # dpkg-source); Qt's Spanish catalogue that the program carries; and what the window test
 # under Wine uses (Xvfb, xdotool, xprop, xclip, a Spanish locale compiled from Debian's data,
-# python3-xlib for the drop from X).
+# python3-xlib for the drop from X); wixl makes the Windows Installer package.
 WINDOWS_PACKAGES=(
     libgtest-dev googletest g++-mingw-w64-x86-64-posix wine64 wine
     qt6-base-dev qt6-base-dev-tools libz-mingw-w64-dev dpkg-dev qt6-translations-l10n
-    xvfb xdotool x11-utils xclip locales python3 python3-xlib
+    xvfb xdotool x11-utils xclip locales python3 python3-xlib wixl
 )
 JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -147,7 +149,7 @@ case "${1:-}" in
         ctest --preset windows
         ;;
     *)
-        sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac

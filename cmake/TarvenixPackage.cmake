@@ -1,5 +1,5 @@
 # What a Linux installation adds to the program and its desktop files (app/CMakeLists.txt): the
-# manual page, and for the Debian package the copyright and changelog files. Then the Debian
+# manual pages, and for the Debian package the copyright and changelog files. Then the Debian
 # package itself, made from the build folder by CPack:
 #
 #   cpack -G DEB --config <build>/CPackConfig.cmake      (or ./build.sh package)
@@ -9,6 +9,8 @@
 include(GNUInstallDirs)
 
 set(TARVENIX_PACKAGE_NAME tarvenix)
+# The maker, as the packages of both systems name it.
+set(TARVENIX_PUBLISHER Velmorin)
 set(TARVENIX_MAINTAINER "Velmorin <tarvenix@velmorin.example>"
     CACHE STRING "The package's maintainer, as a name and an e-mail address")
 
@@ -29,9 +31,13 @@ endfunction()
 if(UNIX AND NOT APPLE)
     set(doc_dir ${CMAKE_BINARY_DIR}/doc)
 
-    configure_file(${TARVENIX_RESOURCES_DIR}/tarvenix.1.in ${doc_dir}/tarvenix.1 @ONLY)
-    tarvenix_gzip(${doc_dir}/tarvenix.1 ${doc_dir}/tarvenix.1.gz)
-    install(FILES ${doc_dir}/tarvenix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The manual page in English and in Spanish.
+    configure_file(${TARVENIX_RESOURCES_DIR}/tarvenix.1.in ${doc_dir}/man1/tarvenix.1 @ONLY)
+    configure_file(${TARVENIX_RESOURCES_DIR}/tarvenix.es.1.in ${doc_dir}/es/man1/tarvenix.1 @ONLY)
+    foreach(folder IN ITEMS man1 es/man1)
+        tarvenix_gzip(${doc_dir}/${folder}/tarvenix.1 ${doc_dir}/${folder}/tarvenix.1.gz)
+        install(FILES ${doc_dir}/${folder}/tarvenix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${folder})
+    endforeach()
 
     file(WRITE ${doc_dir}/changelog
         "${TARVENIX_PACKAGE_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n"
@@ -48,7 +54,7 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TARVENIX_PACKAGE_NAME})
-set(CPACK_PACKAGE_VENDOR Velmorin)
+set(CPACK_PACKAGE_VENDOR ${TARVENIX_PUBLISHER})
 set(CPACK_PACKAGE_CONTACT ${TARVENIX_MAINTAINER})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact data-size converter for the desktop")
@@ -56,10 +62,14 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Tarvenix converts a data size given in bytes, kilobytes, megabytes, gigabytes\n"
     "or terabytes (each 1024 times the one before) into all five units at once,\n"
     "written with the user's own decimal and thousands separators, and saves the\n"
-    "result to a text file. Its window and texts are in Spanish.")
+    "result to a text file. It also measures files and folders: dropped on its\n"
+    "window, opened with it from the file manager or named on its command line,\n"
+    "their exact total size in bytes goes into the conversion. Its window and\n"
+    "texts are in Spanish.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TARVENIX_WEB_ADDRESS})
-set(CPACK_STRIP_FILES ON)
+set(CPACK_TARVENIX_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagePrograms.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TARVENIX_MAINTAINER})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks what a user would install: its file list, its
 # control fields (the dependencies above all), the icons' sizes, the desktop entry (validated, its
-# Exec and keywords), the AppStream metadata (validated, its screenshots and description) and
-# lintian's verdict (no error, no hardening warning).
+# Exec, keywords and folder type, and that installing it leaves the folders' default application
+# as it was), the AppStream metadata (validated, its screenshots and description) and lintian's
+# pedantic verdict (no tag but the one kept on purpose).
 #
 #   check_package.sh CPACK_CONFIG WORK_DIR APP_ID RELEASE_DATE MAINTAINER
 set -euo pipefail
@@ -11,7 +12,8 @@ cpack_config=$1 work=$2 app_id=$3 release_date=$4 maintainer=$5
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate update-desktop-database \
+    xdg-mime appstreamcli lintian; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
@@ -38,6 +40,7 @@ expected_files="./usr/bin/tarvenix
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/64x64/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/es/man1/tarvenix.1.gz
 ./usr/share/man/man1/tarvenix.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 actual_files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
@@ -52,7 +55,8 @@ grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root .
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tarvenix ] || fail "Package: $(field Package)"
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
-[ -n "$(field Description)" ] || fail "no Description"
+grep -q "also measures files and folders" <<<"$(field Description | tr -s ' \n' '  ')" \
+    || fail "the Description does not say it measures files and folders: $(field Description)"
 # Found by dpkg-shlibdeps from the binary, not written by hand.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
@@ -81,6 +85,30 @@ keywords=$(grep '^Keywords=' "$desktop" | cut -d= -f2- | tr ';' '\n')
 for keyword in carpeta fichero tamaño KiB MiB; do
     grep -qxF "$keyword" <<<"$keywords" || fail "the desktop entry's Keywords lack $keyword"
 done
+[ "$(grep '^MimeType=' "$desktop")" = "MimeType=inode/directory;" ] || fail "$(grep '^MimeType=' "$desktop")"
+
+# Offered for folders without taking them over: in XDG folders of the test's own, with a file
+# manager whose desktop entry handles folders and a desktop's own choice of it as their default,
+# installing the package's files (the desktop database rebuilt, as its trigger does) leaves
+# xdg-mime's default where it was, and Tarvenix among the folders' applications.
+xdg=$work/xdg
+mkdir -p "$xdg/data/applications" "$xdg/home" "$xdg/config"
+printf '[Desktop Entry]\nType=Application\nName=Files\nExec=true %%U\nMimeType=inode/directory;\n' \
+    >"$xdg/data/applications/org.example.Files.desktop"
+printf '[Default Applications]\ninode/directory=org.example.Files.desktop\n' \
+    >"$xdg/data/applications/mimeapps.list"
+folders_default() {
+    update-desktop-database "$xdg/data/applications"
+    env -i PATH="$PATH" HOME="$xdg/home" XDG_DATA_HOME="$xdg/home" XDG_CONFIG_HOME="$xdg/home" \
+        XDG_CONFIG_DIRS="$xdg/config" XDG_DATA_DIRS="$xdg/data" xdg-mime query default inode/directory
+}
+before=$(folders_default)
+cp -r "$root/usr/share/." "$xdg/data/"
+after=$(folders_default)
+[ "$before" = org.example.Files.desktop ] && [ "$after" = "$before" ] \
+    || fail "the folders' default application was '$before', after installing '$after'"
+grep -q "^inode/directory=.*$app_id\.desktop;" "$xdg/data/applications/mimeinfo.cache" \
+    || fail "Tarvenix is not among the folders' applications"
 
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
@@ -97,16 +125,15 @@ for words in "soltarlos sobre la ventana" "ficheros y carpetas" "abrirlos con Ta
     grep -qF "$words" <<<"$description" || fail "the AppStream description does not say \"$words\""
 done
 
-# lintian's own exit status says whether it found an error; warnings are shown, not failed,
-# except the hardening ones: the program is built with a stack protector, checked functions and
-# read-only relocations.
+# lintian, pedantic, informational and experimental tags included: none but hardening-no-bindnow,
+# kept on purpose (-z now costs instructions before the window appears; see TARVENIX_HARDENING).
 status=0
-verdict=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+verdict=$(lintian --pedantic --display-info --display-experimental --fail-on error "$deb" 2>&1) \
+    || status=$?
 grep -v '^running with root privileges' <<<"$verdict" || true
 ((status == 0)) || fail "lintian reports an error"
-for tag in hardening-no-fortify-functions hardening-no-relro hardening-no-pie; do
-    grep -qE ": $tag( |\$)" <<<"$verdict" && fail "lintian: $tag"
-done
+tags=$(grep -E '^[EWIPXO]: ' <<<"$verdict" | grep -vE ': hardening-no-bindnow( |$)' || true)
+[ -z "$tags" ] || fail "lintian: $tags"
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2
