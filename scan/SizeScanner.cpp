@@ -19,6 +19,8 @@ namespace tarvenix {
 
 namespace {
 
+__extension__ using Wide = unsigned __int128; // GCC's and Clang's 128-bit integer
+
 #ifdef _WIN32
 using Folder = WindowsFolder;
 #else
@@ -68,9 +70,14 @@ private:
 
 } // namespace
 
+double ByteCount::toDouble() const noexcept
+{
+    // The compiler's conversion of a 128-bit integer rounds once, to nearest.
+    return static_cast<double>((static_cast<Wide>(high) << 64) | low);
+}
+
 std::string ByteCount::digits() const
 {
-    __extension__ using Wide = unsigned __int128; // GCC's and Clang's 128-bit integer
     Wide value = (static_cast<Wide>(high) << 64) | low;
     std::string digits;
     do {

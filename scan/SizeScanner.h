@@ -17,6 +17,7 @@ using NativePath = std::filesystem::path::string_type;
 //
 //   ByteCount total;  total.add(UINT64_MAX);  total.add(1);   -> {high 1, low 0}
 //   total.digits()                                           -> "18446744073709551616"
+//   total.toDouble()                                         -> 18446744073709551616.0
 struct ByteCount {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
@@ -28,6 +29,8 @@ struct ByteCount {
     }
     // Decimal digits, nothing else: "0", "1024".
     std::string digits() const;
+    // The nearest double, ties to even, as reading digits() would give it.
+    double toDouble() const noexcept;
     friend bool operator==(const ByteCount &, const ByteCount &) = default;
 };
 

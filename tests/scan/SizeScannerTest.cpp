@@ -445,21 +445,27 @@ INSTANTIATE_TEST_SUITE_P(Trees, SizeScannerTotals, ::testing::ValuesIn(cases),
                              return name;
                          });
 
-TEST(ByteCount, Digits)
+TEST(ByteCount, DigitsAndNearestDouble)
 {
     struct Row {
         ByteCount count;
         const char *digits;
+        double nearest;
     };
     const Row rows[] = {
-        {{0, 0}, "0"},
-        {{1024, 0}, "1024"},
-        {{UINT64_MAX, 0}, "18446744073709551615"},
-        {{0, 1}, "18446744073709551616"},
-        {{UINT64_MAX, UINT64_MAX}, "340282366920938463463374607431768211455"},
+        {{0, 0}, "0", 0.0},
+        {{1024, 0}, "1024", 1024.0},
+        {{(1ULL << 53) + 1, 0}, "9007199254740993", 9007199254740992.0}, // tie: to even
+        {{(1ULL << 53) + 3, 0}, "9007199254740995", 9007199254740996.0}, // tie: to even
+        {{UINT64_MAX, 0}, "18446744073709551615", 18446744073709551616.0},
+        {{0, 1}, "18446744073709551616", 18446744073709551616.0},
+        {{1, 1}, "18446744073709551617", 18446744073709551616.0},
+        {{UINT64_MAX, UINT64_MAX}, "340282366920938463463374607431768211455", 0x1p128},
     };
-    for (const Row &row : rows)
+    for (const Row &row : rows) {
         EXPECT_EQ(row.count.digits(), row.digits);
+        EXPECT_EQ(row.count.toDouble(), row.nearest) << row.digits;
+    }
 }
 
 #ifndef _WIN32
