@@ -1,9 +1,10 @@
 #include "ui/ReportSaver.h"
 
 #include "report/ReportEncoder.h"
-#include "report/ReportFileWriter.h"
 #include "ui/ModalReturn.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WorkerProcess.h"
+#include "worker/SaveJob.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -184,6 +185,14 @@ void fitColumnsToTheirTexts(QFileDialog *dialog)
 
 ReportSaver::ReportSaver(QWidget *window) : window_(window), shownFolder_(std::make_shared<QString>()) {}
 
+ReportSaver::~ReportSaver()
+{
+    if (worker_) {
+        worker_->abandon();
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
 QFileDialog *ReportSaver::dialog()
 {
     if (dialog_)
@@ -209,18 +218,20 @@ QFileDialog *ReportSaver::dialog()
     return dialog_;
 }
 
-std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
+void ReportSaver::save(const QPlainTextEdit *report)
 {
+    if (worker_)
+        return;
     // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
     const QString text = report->document()->toRawText();
     if (text.isEmpty()) {
         showWarning(window_, QStringLiteral("No hay datos para guardar."));
-        return std::nullopt;
+        return;
     }
     const ReportEncoder::Outcome encoded = ReportEncoder::encode(text);
     if (const auto *unsavable = std::get_if<ReportEncoder::UnsavableCharacter>(&encoded)) {
         showWarning(window_, unsavableMessage(*unsavable));
-        return std::nullopt;
+        return;
     }
 
     QFileDialog *dialog = this->dialog();
@@ -241,32 +252,51 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     std::feclearexcept(FE_ALL_EXCEPT);
 
     if (result != QDialog::Accepted)
-        return std::nullopt;
+        return;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
-        return std::nullopt;
+        return;
     filterIndex_ = static_cast<int>(std::max<qsizetype>(0, types.indexOf(dialog->selectedNameFilter())));
 
     const QString chosen = files.first();
     const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosen);
     // The dialog shows a name's bytes that are no UTF-8 as U+FFFD; encoded again, such a name
     // would name another file.
-    if (chosen.contains(QChar::ReplacementCharacter))
-        return cannotCreate;
+    if (chosen.contains(QChar::ReplacementCharacter)) {
+        emit failed(cannotCreate);
+        return;
+    }
 #ifdef Q_OS_WIN
     const QByteArray path = chosen.toUtf8();
 #else
     const QByteArray path = QFile::encodeName(chosen);
 #endif
-    switch (ReportFileWriter::write(path.toStdString(), std::get<std::string>(encoded))) {
-    case ReportFileWriter::Outcome::Written:
-        return std::nullopt;
-    case ReportFileWriter::Outcome::CannotCreate:
-        return cannotCreate;
-    case ReportFileWriter::Outcome::NotWrittenInFull:
-        break;
-    }
-    return QStringLiteral("Stream write error");
+    const std::string input = SaveJob::input(path.toStdString(), std::get<std::string>(encoded));
+    worker_ = new WorkerProcess(WorkerProcess::Job::Save, QByteArray::fromStdString(input), this);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    connect(worker_, &WorkerProcess::lineRead, this, [this, cannotCreate](const QByteArray &line) {
+        switch (SaveJob::outcome(line.toStdString()).value_or(ReportFileWriter::Outcome::NotWrittenInFull)) {
+        case ReportFileWriter::Outcome::Written:
+            return finish(std::nullopt);
+        case ReportFileWriter::Outcome::CannotCreate:
+            return finish(cannotCreate);
+        case ReportFileWriter::Outcome::NotWrittenInFull:
+            break;
+        }
+        finish(QStringLiteral("Stream write error"));
+    });
+    // Without its outcome, a save that ran may have written anything: not all is the safe word.
+    connect(worker_, &WorkerProcess::ended, this, [this, cannotCreate](bool started) {
+        finish(started ? QStringLiteral("Stream write error") : cannotCreate);
+    });
+}
+
+void ReportSaver::finish(const std::optional<QString> &failure)
+{
+    std::exchange(worker_, nullptr)->abandon();
+    QGuiApplication::restoreOverrideCursor();
+    if (failure)
+        emit failed(*failure);
 }
 
 } // namespace tarvenix
