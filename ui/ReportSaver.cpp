@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -181,6 +183,30 @@ void fitColumnsToTheirTexts(QFileDialog *dialog)
     later();
 }
 
+// Tells a file's icon and type by its name alone. Qt's own provider reads the first bytes of every
+// file the dialog lists, on the window's thread too: a file whose save waits on a file system
+// that stops answering (or any file of a slow share) would hold the window there.
+class IconByNameProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 } // namespace
 
 ReportSaver::ReportSaver(QWidget *window) : window_(window), shownFolder_(std::make_shared<QString>()) {}
@@ -203,6 +229,9 @@ QFileDialog *ReportSaver::dialog()
     // Qt's own dialog on every platform: the default suffix, the file types and the absent
     // overwrite question behave the same everywhere, and any path the system accepts comes back.
     dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    // Never deleted: the dialog's own thread may still ask it as the dialog goes.
+    static QFileIconProvider *const iconProvider = new IconByNameProvider;
+    dialog_->setIconProvider(iconProvider);
     // QFileDialog offers no public access to the name the user is typing, which these two need;
     // its widget dialog names the box "fileNameEdit".
     if (auto *nameEdit = dialog_->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
