@@ -122,7 +122,7 @@ void DropSizeController::cancel()
 
 void DropSizeController::take(const QByteArray &line)
 {
-    const std::optional<ScanJob::Record> record = ScanJob::record(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+    const std::optional<ScanJob::Record> record = ScanJob::record(line.toStdString());
     if (const auto *progress = record ? std::get_if<ScanProgress>(&*record) : nullptr) {
         showProgress(*progress);
         return;

@@ -44,7 +44,8 @@ class WorkerProcess;
 // could not be started, or when the path holds U+FFFD, which stands in the dialog for bytes of
 // a name that are no UTF-8 and cannot be mapped back to the file the user saw; "Stream write
 // error" when the report was not written in full, or when the save's process ended without
-// saying how it went. An existing file of the chosen name is unchanged by the first.
+// saying how it went. An existing file of the chosen name is unchanged by a failure that the
+// writer reports.
 //
 //   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
 //     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)

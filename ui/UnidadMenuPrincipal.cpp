@@ -232,8 +232,8 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 
     saver_ = std::make_unique<ReportSaver>(this);
     // Queued: the box's own loop must not run inside the save's signal.
-    connect(saver_.get(), &ReportSaver::failed, this, [this](const QString &failure) { showFailure_(failure, this); },
-            Qt::QueuedConnection);
+    const auto showSaveFailure = [this](const QString &failure) { showFailure_(failure, this); };
+    connect(saver_.get(), &ReportSaver::failed, this, showSaveFailure, Qt::QueuedConnection);
 
     ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }

@@ -82,7 +82,8 @@ int ScanJob::run(std::string_view input, const Output &output)
     SizeScanner scanner;
     ScanResult result;
     try {
-        std::future<ScanResult> scan = std::async(std::launch::async, [&scanner, &paths] { return scanner.scan(paths); });
+        std::future<ScanResult> scan =
+            std::async(std::launch::async, [&scanner, &paths] { return scanner.scan(paths); });
         while (scan.wait_for(progressInterval) != std::future_status::ready) {
             const ScanProgress progress = scanner.progress();
             if (!output(line<3>('p', {progress.files, progress.bytes.high, progress.bytes.low})))
@@ -93,8 +94,8 @@ int ScanJob::run(std::string_view input, const Output &output)
         // No thread to be had for the progress: the scan runs here, without it.
         result = scanner.scan(paths);
     }
-    output(line<6>('r', {static_cast<std::uint64_t>(result.status), result.bytes.high, result.bytes.low, result.files,
-                         result.unreadable, paths.size()}));
+    output(line<6>('r', {static_cast<std::uint64_t>(result.status), result.bytes.high, result.bytes.low,
+                         result.files, result.unreadable, paths.size()}));
     return 0;
 }
 
@@ -112,7 +113,8 @@ std::optional<ScanJob::Record> ScanJob::record(std::string_view line)
         if (!parsed || (*parsed)[0] > static_cast<std::uint64_t>(ScanStatus::Failed))
             return std::nullopt;
         const auto [status, high, low, files, unreadable, measured] = *parsed;
-        return End{ScanResult{static_cast<ScanStatus>(status), ByteCount{low, high}, files, unreadable}, measured};
+        const ScanResult result{static_cast<ScanStatus>(status), ByteCount{low, high}, files, unreadable};
+        return End{result, measured};
     }
     return std::nullopt;
 }

@@ -123,8 +123,8 @@ public:
     std::optional<QString> save()
     {
         std::optional<QString> failure;
-        const QMetaObject::Connection heard =
-            QObject::connect(&saver, &ReportSaver::failed, [&failure](const QString &message) { failure = message; });
+        const QMetaObject::Connection heard = QObject::connect(
+            &saver, &ReportSaver::failed, [&failure](const QString &message) { failure = message; });
         saver.save(txtInfo);
         const bool over = QTest::qWaitFor([this] { return !saver.isSaving(); }, 60000);
         QObject::disconnect(heard);

@@ -568,7 +568,8 @@ void ApplicationTest::aStuckScanDoesNotHoldTheEnd()
         QCOMPARE(run.closer->closeWindows("Tarvenix"), 1);
     }
     QVERIFY(program.waitForFinished(30000));
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("ended %1 ms after the request").arg(clock.elapsed())));
+    const qint64 ending = clock.elapsed();
+    QVERIFY2(ending < 1000, qPrintable(QStringLiteral("ended %1 ms after the request").arg(ending)));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }

@@ -84,7 +84,8 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
     QVERIFY(app != nullptr);
     std::optional<testing::HungMount> mount;
     if (inside.startsWith(QLatin1String("stuck"))) {
-        mount.emplace(inside == QLatin1String("stuck scan") ? QStringLiteral("getattr") : QStringLiteral("write"));
+        const bool scan = inside == QLatin1String("stuck scan");
+        mount.emplace(scan ? QStringLiteral("getattr") : QStringLiteral("write"));
         if (!mount->isMounted())
             QSKIP(qPrintable(mount->whyNot()));
     }
@@ -133,7 +134,9 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
                 controls.bGuardar->click();
             });
             // The file is made and its write waits.
-            isOpen = [&stuckPath] { return QFile::exists(stuckPath) && QApplication::activeModalWidget() == nullptr; };
+            isOpen = [&stuckPath] {
+                return QFile::exists(stuckPath) && QApplication::activeModalWidget() == nullptr;
+            };
         }
 
         QTimer poll;
@@ -159,7 +162,7 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
     QVERIFY(signalled);
     QVERIFY(!timedOut);
     QCOMPARE(exitCode, 0);
-    QVERIFY2(ending < 1000, qPrintable(QStringLiteral("%1 ms from the signal to the window's end").arg(ending)));
+    QVERIFY2(ending < 1000, qPrintable(QStringLiteral("%1 ms from the signal to the end").arg(ending)));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -26,7 +26,8 @@ void HungMount::release()
     // SIGKILL: a SIGTERM would wait for the requests that never end.
     fs_.kill();
     fs_.waitForFinished(10000);
-    QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), folder_.path()});
+    QProcess::execute(QStringLiteral("fusermount3"),
+                      {QStringLiteral("-u"), QStringLiteral("-z"), folder_.path()});
 }
 
 } // namespace tarvenix::testing
