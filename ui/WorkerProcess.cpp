@@ -15,6 +15,14 @@ QString &programPath()
     return path;
 }
 
+// Owns the processes let go that still run; never destroyed, so neither are they, and one that
+// never ends is still owned rather than lost.
+QObject *letGo()
+{
+    static QObject *const owner = new QObject;
+    return owner;
+}
+
 } // namespace
 
 WorkerProcess::WorkerProcess(Job job, const QByteArray &input, QObject *parent)
@@ -70,6 +78,7 @@ void WorkerProcess::release()
     }
     if (job_ == Job::Scan)
         process->kill();
+    process->setParent(letGo());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
