@@ -42,6 +42,7 @@ TEST_PACKAGES=(
     xvfb xauth
     openbox xdotool x11-utils imagemagick python3 qt6ct
     qt6-wayland
+    fuse3 python3-fusepy
     binutils-mingw-w64-x86-64
     "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils xdg-utils appstream
 )

@@ -2,15 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <cstddef>
-#include <filesystem>
-#include <memory>
-#include <mutex>
 #include <string_view>
-#include <system_error>
-#include <thread>
-#include <utility>
 
 namespace tarvenix {
 
@@ -48,67 +40,6 @@ std::vector<std::string> CommandLinePaths::candidates(int argc, const char *cons
         }
     }
     return paths;
-}
-
-bool CommandLinePaths::namesSomething(const std::string &path)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (!error)
-        return true;
-    return status.type() != std::filesystem::file_type::not_found && error != std::errc::filename_too_long;
-}
-
-std::vector<std::string> CommandLinePaths::existing(std::vector<std::string> candidates,
-                                                    std::chrono::milliseconds limit, Presence present)
-{
-    if (candidates.empty())
-        return {};
-
-    // Shared with the asking thread, which may outlive this call.
-    struct Answers {
-        std::mutex mutex;
-        std::condition_variable given;
-        std::vector<std::string> paths; // never changed once the thread runs
-        std::vector<bool> absent;       // one answer a path, in their order
-    };
-    auto answers = std::make_shared<Answers>();
-    answers->paths = std::move(candidates);
-    answers->absent.reserve(answers->paths.size()); // the thread then never allocates
-
-    try {
-        std::thread([answers, present = std::move(present)] {
-            for (std::size_t i = 0; i < answers->paths.size(); ++i) {
-                bool there = true;
-                try {
-                    there = present(answers->paths[i]);
-                } catch (...) {
-                    // Not known to name nothing: kept, for the scan to judge.
-                }
-                const std::lock_guard lock(answers->mutex);
-                answers->absent.push_back(!there);
-                answers->given.notify_all();
-            }
-        }).detach();
-    } catch (const std::system_error &) {
-        // No thread to be had: every candidate is kept unasked.
-        return answers->paths;
-    }
-
-    std::unique_lock lock(answers->mutex);
-    answers->given.wait_for(lock, limit,
-                            [&answers] { return answers->absent.size() == answers->paths.size(); });
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < answers->paths.size(); ++i) {
-        if (i >= answers->absent.size() || !answers->absent[i])
-            kept.push_back(answers->paths[i]);
-    }
-    return kept;
-}
-
-std::vector<std::string> CommandLinePaths::fromArguments(int argc, const char *const *argv)
-{
-    return existing(candidates(argc, argv), std::chrono::seconds(2));
 }
 
 } // namespace tarvenix

@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     return FailureBox::guardStartup([&app, argc, argv] {
         TformMenuPrincipal formMenuPrincipal(app.regionalSettingsSource(), &FailureBox::show);
         formMenuPrincipal.show();
-        formMenuPrincipal.measure(CommandLinePaths::fromArguments(argc, argv));
+        formMenuPrincipal.measure(CommandLinePaths::candidates(argc, argv));
         return app.exec();
     });
 }

@@ -4,34 +4,34 @@
 #include "conversion/SizeConversion.h"
 #include "conversion/StrToFloat.h"
 #include "codepage/Windows1252.h"
+#include "ui/WorkerProcess.h"
+#include "worker/ScanJob.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <optional>
-#include <system_error>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 namespace tarvenix {
 
 namespace {
 
-constexpr int progressIntervalMs = 250;
-
 // The paths of a drag that holds local files only; nullopt for anything else.
-std::optional<std::vector<std::string>> localPaths(const QMimeData *data)
+std::optional<std::vector<NativePath>> localPaths(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data->urls();
     if (urls.isEmpty())
         return std::nullopt;
-    std::vector<std::string> paths;
+    std::vector<NativePath> paths;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<std::vector<std::string>> localPaths(const QMimeData *data)
         // toLocalFile() would turn such a name into one that names another file, or nothing.
         paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 #else
-        paths.push_back(url.toLocalFile().toStdString());
+        paths.push_back(url.toLocalFile().toStdWString());
 #endif
     }
     return paths;
@@ -72,25 +72,12 @@ QString counted(std::uint64_t count, RegionalSettings settings)
 } // namespace
 
 DropSizeController::DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings)
-    : QObject(window),
-      regionalSettings_(std::move(regionalSettings)),
-      scan_([](SizeScanner &scanner, const std::vector<std::string> &paths) { return scanner.scan(paths); })
+    : QObject(window), regionalSettings_(std::move(regionalSettings))
 {
     setObjectName(QStringLiteral("dropSizeController"));
     window->setAcceptDrops(true);
     // A filter rather than the window's own drag handlers: the window is any QWidget.
     window->installEventFilter(this);
-}
-
-DropSizeController::~DropSizeController()
-{
-    cancel();
-    // worker_ joins here; the cancelled scan returns within a system call.
-}
-
-void DropSizeController::setScanFunction(ScanFunction scan)
-{
-    scan_ = std::move(scan);
 }
 
 bool DropSizeController::eventFilter(QObject *, QEvent *event)
@@ -114,53 +101,43 @@ bool DropSizeController::eventFilter(QObject *, QEvent *event)
     }
 }
 
-void DropSizeController::start(std::vector<std::string> paths)
+void DropSizeController::start(const std::vector<NativePath> &paths, bool leaveOutNothing)
 {
     cancel();
-    if (worker_.joinable())
-        worker_.join();
-
-    scanner_ = std::make_shared<SizeScanner>();
-    const unsigned generation = ++generation_;
-    try {
-        worker_ = std::jthread([this, generation, scanner = scanner_, scan = scan_, paths = std::move(paths)] {
-            const ScanResult result = scan(*scanner, paths);
-            // Queued to the window's thread; dropped there when this object is gone.
-            QMetaObject::invokeMethod(this, [this, generation, result] { finish(generation, result); },
-                                      Qt::QueuedConnection);
-        });
-    } catch (const std::system_error &) {
-        // No thread to be had: the drop changes nothing.
-        scanner_.reset();
-        return;
-    }
-
-    progressTimer_ = new QTimer(this);
-    connect(progressTimer_, &QTimer::timeout, this, &DropSizeController::showProgress);
-    progressTimer_->start(progressIntervalMs);
-    showProgress();
+    const std::string input = ScanJob::input(paths, leaveOutNothing);
+    worker_ = new WorkerProcess(WorkerProcess::Job::Scan, QByteArray::fromStdString(input), this);
+    connect(worker_, &WorkerProcess::lineRead, this, &DropSizeController::take);
+    connect(worker_, &WorkerProcess::ended, this, [this] {
+        cancel();
+        emit failed();
+    });
+    showProgress({});
 }
 
 void DropSizeController::cancel()
 {
-    if (!scanner_)
-        return;
-    scanner_->cancel();
-    scanner_.reset();
-    delete progressTimer_;
-    progressTimer_ = nullptr;
+    if (worker_)
+        std::exchange(worker_, nullptr)->abandon();
 }
 
-void DropSizeController::finish(unsigned generation, ScanResult result)
+void DropSizeController::take(const QByteArray &line)
 {
-    if (generation != generation_ || !scanner_)
-        return; // cancelled meanwhile
-    cancel(); // lets go of the finished scan and its progress
-
-    if (result.status != ScanStatus::Complete) {
+    const std::optional<ScanJob::Record> record = ScanJob::record(line.toStdString());
+    if (const auto *progress = record ? std::get_if<ScanProgress>(&*record) : nullptr) {
+        showProgress(*progress);
+        return;
+    }
+    cancel(); // whatever else the scan says is its last word
+    const auto *end = record ? std::get_if<ScanJob::End>(&*record) : nullptr;
+    if (!end || end->result.status != ScanStatus::Complete) {
         emit failed();
         return;
     }
+    if (end->measured == 0) {
+        emit nothingMeasured();
+        return;
+    }
+    const ScanResult &result = end->result;
     QString note;
     if (result.unreadable != 0) {
         note = (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
@@ -170,9 +147,8 @@ void DropSizeController::finish(unsigned generation, ScanResult result)
     emit measured(QString::fromStdString(result.bytes.digits()), note);
 }
 
-void DropSizeController::showProgress()
+void DropSizeController::showProgress(const ScanProgress &progress)
 {
-    const ScanProgress progress = scanner_->progress();
     const RegionalSettings settings = currentSettings();
     // The count may pass 2^64; its nearest double is what the entry would hold.
     const std::string size = sizeSummary(*StrToFloat(progress.bytes.digits(), '.'), settings);

@@ -5,16 +5,13 @@
 
 #include <QObject>
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
-class QTimer;
 class QWidget;
 
 namespace tarvenix {
+
+class WorkerProcess;
 
 // Files and folders dropped on a window are measured: their exact size in bytes.
 //
@@ -23,15 +20,18 @@ namespace tarvenix {
 // remote file, plain text, or a list mixing them with local files) is refused and shows the
 // no-entry pointer.
 //
-// A drop starts a SizeScanner on another thread. While it runs, progressed() tells what it has
+// A drop starts a scan (worker/ScanJob.h) in a process of its own, so that a file system that
+// stops answering holds nothing but that process. While it runs, progressed() tells what it has
 // counted so far, four times a second, as the summary shows it:
 //   "Calculando… 12.345 ficheros, 3,20 GB"
 // (the file count with the regional thousands separator, the size as the window's own summary
-// writes it). cancel(), a new drop or closing the window cancels the scan at once; nothing it
-// counted is reported then. When the scan is done, measured() hands over the total in bytes,
-// digits only ("1048576"), and, when entries could not be read, the note for the summary
-// (" (3 elementos sin leer)", " (1 elemento sin leer)"; else empty); the total is that of what
-// was read. Should the scan run out of memory, failed() is emitted instead.
+// writes it). cancel(), a new drop or closing the window lets the scan go at once, waiting for
+// nothing; nothing it counted is reported then. When the scan is done, measured() hands over
+// the total in bytes, digits only ("1048576"), and, when entries could not be read, the note
+// for the summary (" (3 elementos sin leer)", " (1 elemento sin leer)"; else empty); the total
+// is that of what was read. Should the scan run out of memory, or its process not start or end
+// without a result, failed() is emitted instead; when every path was left out as naming
+// nothing, nothingMeasured().
 //
 // Example: dropping a 1000-byte file together with a 48-byte one emits measured("1048", "").
 class DropSizeController : public QObject
@@ -39,44 +39,35 @@ class DropSizeController : public QObject
     Q_OBJECT
 
 public:
-    // What runs on the scanning thread; by default `scanner.scan(paths)`. Tests put in one that
-    // waits, to act while a scan runs; it must return soon once scanner.isCancelled().
-    using ScanFunction = std::function<ScanResult(SizeScanner &scanner, const std::vector<std::string> &paths)>;
-
     // Takes the drops of `window`, whose child it becomes.
     DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings);
-    ~DropSizeController() override;
 
-    void setScanFunction(ScanFunction scan);
-    bool isScanning() const { return scanner_ != nullptr; }
+    bool isScanning() const { return worker_ != nullptr; }
 
-    // Measures `paths` exactly as a drop of them: progress, result and unreadable items alike.
-    // Paths as the system names them (bytes, not necessarily UTF-8; on Windows UTF-8), absolute
-    // or relative to the working folder.
-    void start(std::vector<std::string> paths);
-    // Stops the running scan, if any; it reports nothing.
+    // Measures `paths` exactly as a drop of them: progress, result and unreadable items alike;
+    // with `leaveOutNothing`, the paths that name nothing are left out rather than counted
+    // unreadable (the command line's rule). Paths as the system names them, absolute or
+    // relative to the working folder.
+    void start(const std::vector<NativePath> &paths, bool leaveOutNothing = false);
+    // Lets the running scan go, if any; it reports nothing.
     void cancel();
 
 signals:
     void progressed(const QString &summary);
     void measured(const QString &digits, const QString &unreadableNote);
     void failed();
+    void nothingMeasured();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void finish(unsigned generation, ScanResult result);
-    void showProgress();
+    void take(const QByteArray &line);
+    void showProgress(const ScanProgress &progress);
     RegionalSettings currentSettings() const;
 
     RegionalSettingsSource regionalSettings_;
-    ScanFunction scan_;
-
-    std::shared_ptr<SizeScanner> scanner_; // the running scan, or null
-    std::jthread worker_;                  // the thread of the last scan, running or done
-    unsigned generation_ = 0;              // tells the last scan's result from older ones
-    QTimer *progressTimer_ = nullptr;      // exists only while a scan runs
+    WorkerProcess *worker_ = nullptr; // the running scan, or null
 };
 
 } // namespace tarvenix

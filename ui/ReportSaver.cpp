@@ -1,20 +1,23 @@
 #include "ui/ReportSaver.h"
 
 #include "report/ReportEncoder.h"
-#include "report/ReportFileWriter.h"
 #include "ui/ModalReturn.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WorkerProcess.h"
+#include "worker/SaveJob.h"
 
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -180,9 +183,41 @@ void fitColumnsToTheirTexts(QFileDialog *dialog)
     later();
 }
 
+// Tells a file's icon and type by its name alone. Qt's own provider reads the first bytes of every
+// file the dialog lists, on the window's thread too: a file whose save waits on a file system
+// that stops answering (or any file of a slow share) would hold the window there.
+class IconByNameProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 } // namespace
 
 ReportSaver::ReportSaver(QWidget *window) : window_(window), shownFolder_(std::make_shared<QString>()) {}
+
+ReportSaver::~ReportSaver()
+{
+    if (worker_) {
+        worker_->abandon();
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
 
 QFileDialog *ReportSaver::dialog()
 {
@@ -194,6 +229,9 @@ QFileDialog *ReportSaver::dialog()
     // Qt's own dialog on every platform: the default suffix, the file types and the absent
     // overwrite question behave the same everywhere, and any path the system accepts comes back.
     dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    // Never deleted: the dialog's own thread may still ask it as the dialog goes.
+    static QFileIconProvider *const iconProvider = new IconByNameProvider;
+    dialog_->setIconProvider(iconProvider);
     // QFileDialog offers no public access to the name the user is typing, which these two need;
     // its widget dialog names the box "fileNameEdit".
     if (auto *nameEdit = dialog_->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
@@ -209,18 +247,20 @@ QFileDialog *ReportSaver::dialog()
     return dialog_;
 }
 
-std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
+void ReportSaver::save(const QPlainTextEdit *report)
 {
+    if (worker_)
+        return;
     // The raw text keeps a no-break space as typed; toPlainText() would make it a blank.
     const QString text = report->document()->toRawText();
     if (text.isEmpty()) {
         showWarning(window_, QStringLiteral("No hay datos para guardar."));
-        return std::nullopt;
+        return;
     }
     const ReportEncoder::Outcome encoded = ReportEncoder::encode(text);
     if (const auto *unsavable = std::get_if<ReportEncoder::UnsavableCharacter>(&encoded)) {
         showWarning(window_, unsavableMessage(*unsavable));
-        return std::nullopt;
+        return;
     }
 
     QFileDialog *dialog = this->dialog();
@@ -241,32 +281,51 @@ std::optional<QString> ReportSaver::save(const QPlainTextEdit *report)
     std::feclearexcept(FE_ALL_EXCEPT);
 
     if (result != QDialog::Accepted)
-        return std::nullopt;
+        return;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
-        return std::nullopt;
+        return;
     filterIndex_ = static_cast<int>(std::max<qsizetype>(0, types.indexOf(dialog->selectedNameFilter())));
 
     const QString chosen = files.first();
     const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(chosen);
     // The dialog shows a name's bytes that are no UTF-8 as U+FFFD; encoded again, such a name
     // would name another file.
-    if (chosen.contains(QChar::ReplacementCharacter))
-        return cannotCreate;
+    if (chosen.contains(QChar::ReplacementCharacter)) {
+        emit failed(cannotCreate);
+        return;
+    }
 #ifdef Q_OS_WIN
     const QByteArray path = chosen.toUtf8();
 #else
     const QByteArray path = QFile::encodeName(chosen);
 #endif
-    switch (ReportFileWriter::write(path.toStdString(), std::get<std::string>(encoded))) {
-    case ReportFileWriter::Outcome::Written:
-        return std::nullopt;
-    case ReportFileWriter::Outcome::CannotCreate:
-        return cannotCreate;
-    case ReportFileWriter::Outcome::NotWrittenInFull:
-        break;
-    }
-    return QStringLiteral("Stream write error");
+    const std::string input = SaveJob::input(path.toStdString(), std::get<std::string>(encoded));
+    worker_ = new WorkerProcess(WorkerProcess::Job::Save, QByteArray::fromStdString(input), this);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    connect(worker_, &WorkerProcess::lineRead, this, [this, cannotCreate](const QByteArray &line) {
+        switch (SaveJob::outcome(line.toStdString()).value_or(ReportFileWriter::Outcome::NotWrittenInFull)) {
+        case ReportFileWriter::Outcome::Written:
+            return finish(std::nullopt);
+        case ReportFileWriter::Outcome::CannotCreate:
+            return finish(cannotCreate);
+        case ReportFileWriter::Outcome::NotWrittenInFull:
+            break;
+        }
+        finish(QStringLiteral("Stream write error"));
+    });
+    // Without its outcome, a save that ran may have written anything: not all is the safe word.
+    connect(worker_, &WorkerProcess::ended, this, [this, cannotCreate](bool started) {
+        finish(started ? QStringLiteral("Stream write error") : cannotCreate);
+    });
+}
+
+void ReportSaver::finish(const std::optional<QString> &failure)
+{
+    std::exchange(worker_, nullptr)->abandon();
+    QGuiApplication::restoreOverrideCursor();
+    if (failure)
+        emit failed(*failure);
 }
 
 } // namespace tarvenix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,8 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace tarvenix {
+
+class WorkerProcess;
 
 // What the save button does: write the text of the report area to a file that the user picks,
 // or tell the user why there is nothing to write. The warning boxes ("Aviso", one button
@@ -29,32 +32,47 @@ namespace tarvenix {
 //    every platform, opens on the monitor nearest `window`, centred across with a third of the
 //    free height above it, and when it closes the floating-point environment in force before it
 //    opened is put back, with no exception flag left raised.
-// 4. Cancelling writes nothing and shows nothing. Confirming writes the report (see
-//    ReportEncoder for the bytes, ReportFileWriter for how) to the chosen path.
+// 4. Cancelling writes nothing and shows nothing. Confirming hands the report (see
+//    ReportEncoder for the bytes, ReportFileWriter for how it is written) to a save in a process
+//    of its own (worker/SaveJob.h) and returns at once. Until that save is over, the program
+//    shows the wait cursor and save() does nothing at all; no time limit turns a slow save into
+//    a failure. A save still running when the saver goes is left to finish alone, unreported.
 //
-// Returns the text of a save that failed, for the failure box, and nothing otherwise (saved,
-// cancelled or warned): "Cannot create file <path>" (the path as the dialog returned it, with
-// native separators) when ReportFileWriter could not create the file, or when the path holds
-// U+FFFD, which stands in the dialog for bytes of a name that are no UTF-8 and cannot be
-// mapped back to the file the user saw; "Stream write error" when the report was not written
-// in full. An existing file of the chosen name is unchanged by either.
+// Once the writer has stopped, a failed save emits failed() with the failure box's text; a
+// good one emits nothing: "Cannot create file <path>" (the path as the dialog returned it, with
+// native separators) when ReportFileWriter could not create the file, when the save's process
+// could not be started, or when the path holds U+FFFD, which stands in the dialog for bytes of
+// a name that are no UTF-8 and cannot be mapped back to the file the user saw; "Stream write
+// error" when the report was not written in full, or when the save's process ended without
+// saying how it went. An existing file of the chosen name is unchanged by a failure that the
+// writer reports.
 //
 //   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
-//     -> nothing; /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
-//   name "/tmp/no existe/datos.txt" confirmed -> "Cannot create file /tmp/no existe/datos.txt"
-class ReportSaver
+//     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
+//   name "/tmp/no existe/datos.txt" confirmed -> failed("Cannot create file /tmp/no existe/datos.txt")
+class ReportSaver : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit ReportSaver(QWidget *window);
+    ~ReportSaver() override;
 
-    std::optional<QString> save(const QPlainTextEdit *report);
+    void save(const QPlainTextEdit *report);
+    bool isSaving() const { return worker_ != nullptr; }
 
     // The save dialog, a child of `window` named "dlGuardar", made on the first call: a window
     // that is never saved from never makes one. It keeps whatever folder it was last shown.
     QFileDialog *dialog();
 
+signals:
+    void failed(const QString &message);
+
 private:
+    void finish(const std::optional<QString> &failure);
+
     QWidget *window_;
+    WorkerProcess *worker_ = nullptr;         // the running save, or null
     QFileDialog *dialog_ = nullptr;
     int filterIndex_ = 0;                     // the file type of the last confirmed save
     std::shared_ptr<QString> shownFolder_;    // the folder the dialog shows, before it opens another

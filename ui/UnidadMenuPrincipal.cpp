@@ -220,15 +220,20 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     dropSize_ = new DropSizeController(this, regionalSettings_);
     connect(dropSize_, &DropSizeController::progressed, this, &TformMenuPrincipal::showScanProgress);
     connect(dropSize_, &DropSizeController::measured, this, &TformMenuPrincipal::showMeasured);
-    connect(dropSize_, &DropSizeController::failed, this, [this] {
-        scanShown_ = false;
-        showSummary(summaryBeforeScan_);
-    });
+    for (const auto ended : {&DropSizeController::failed, &DropSizeController::nothingMeasured}) {
+        connect(dropSize_, ended, this, [this] {
+            scanShown_ = false;
+            showSummary(summaryBeforeScan_);
+        });
+    }
 #endif
 
     new LongEntryTuning(ui->txtCatalogarTamano);
 
     saver_ = std::make_unique<ReportSaver>(this);
+    // Queued: the box's own loop must not run inside the save's signal.
+    const auto showSaveFailure = [this](const QString &failure) { showFailure_(failure, this); };
+    connect(saver_.get(), &ReportSaver::failed, this, showSaveFailure, Qt::QueuedConnection);
 
     ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
@@ -321,10 +326,7 @@ void TformMenuPrincipal::showMeasured(const QString &digits, const QString &unre
 
 void TformMenuPrincipal::bGuardarClick()
 {
-    // Shown from here: a failure thrown out of this slot would unwind through the button's
-    // signal code, which Qt does not allow.
-    if (const std::optional<QString> failure = saver_->save(ui->txtInfo))
-        showFailure_(*failure, this);
+    saver_->save(ui->txtInfo);
 }
 
 void TformMenuPrincipal::bCerrarClick()
@@ -338,11 +340,11 @@ void TformMenuPrincipal::LWEBClick()
     QDesktopServices::openUrl(QUrl(ui->LWEB->text()));
 }
 
-void TformMenuPrincipal::measure([[maybe_unused]] std::vector<std::string> paths)
+void TformMenuPrincipal::measure([[maybe_unused]] const std::vector<std::string> &paths)
 {
 #ifdef TARVENIX_DROP_SIZES
     if (!paths.empty())
-        dropSize_->start(std::move(paths));
+        dropSize_->start(paths, true);
 #endif
 }
 

@@ -37,7 +37,7 @@ class DropSizeController;
 //                             summary, or shows the conversion's invalid summary ("Introduzca
 //                             un número válido") and empties the report. Never throws.
 //   opBytesClick              a unit option became checked: sets the prompt, then recomputes.
-//   bGuardarClick             Save: ReportSaver, with a failed save shown by `showFailure`.
+//   bGuardarClick             Save: ReportSaver; a failed save is shown by `showFailure` once over.
 //   bCerrarClick              Close: closes the window, asking nothing.
 //   LWEBClick                 the web link: handed to the desktop's opener, not waited for.
 //
@@ -69,9 +69,11 @@ public:
     void bCerrarClick();
     void LWEBClick();
 
-    // The files and folders at `paths` give their exact size as a drop of them would; an empty
-    // list changes nothing. The program's start-up hands it what its command line names.
-    void measure(std::vector<std::string> paths);
+    // The files and folders at `paths` give their exact size as a drop of them would, except
+    // that a path that names nothing is left out; when nothing is left, nothing changes. The
+    // program's start-up hands it what its command line names. Returns at once: the paths are
+    // looked at by the scan's own process.
+    void measure(const std::vector<std::string> &paths);
 
     void setVisible(bool visible) override;
 

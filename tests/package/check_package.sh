@@ -29,6 +29,7 @@ echo "Package: $deb"
 
 # Every file, folders left out.
 expected_files="./usr/bin/tarvenix
+./usr/bin/tarvenix-worker
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/tarvenix/changelog.gz
 ./usr/share/doc/tarvenix/copyright
@@ -47,9 +48,9 @@ actual_files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C
 [ "$actual_files" = "$(LC_ALL=C sort <<<"$expected_files")" ] \
     || fail "file list differs:$(diff <(LC_ALL=C sort <<<"$expected_files") <(echo "$actual_files"))"
 
-# Every file and folder belongs to root; the program is executable by all, the rest readable.
+# Every file and folder belongs to root; the programs are executable by all, the rest readable.
 modes=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }')
-grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/bin/tarvenix$' <<<"$modes" \
+grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/bin/tarvenix\(-worker\)\?$' <<<"$modes" \
     && fail "unexpected owners or permissions (above)"
 
 field() { dpkg-deb --field "$deb" "$1"; }

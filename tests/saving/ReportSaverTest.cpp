@@ -7,6 +7,7 @@
 #include "tests/report/SavedFiles.h"
 #include "tests/support/ModalDriver.h"
 #include "ui/ReportSaver.h"
+#include "ui/WorkerProcess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,7 +119,17 @@ public:
         window.activateWindow();
     }
 
-    std::optional<QString> save() { return saver.save(txtInfo); }
+    // Saves, and returns once the save is over: what the failure box would show, if anything.
+    std::optional<QString> save()
+    {
+        std::optional<QString> failure;
+        const QMetaObject::Connection heard = QObject::connect(
+            &saver, &ReportSaver::failed, [&failure](const QString &message) { failure = message; });
+        saver.save(txtInfo);
+        const bool over = QTest::qWaitFor([this] { return !saver.isSaving(); }, 60000);
+        QObject::disconnect(heard);
+        return over ? failure : QStringLiteral("still saving after a minute");
+    }
 
     QWidget window;
     ReportSaver saver{&window};
@@ -134,6 +145,7 @@ class ReportSaverTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void savesConversionReportByteForByte();
     void savesTextAsShown_data();
     void savesTextAsShown();
@@ -162,6 +174,11 @@ private slots:
     void failures_data();
     void failures();
 };
+
+void ReportSaverTest::initTestCase()
+{
+    WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER));
+}
 
 void ReportSaverTest::savesConversionReportByteForByte()
 {
@@ -813,11 +830,14 @@ void ReportSaverTest::failures_data()
 {
     QTest::addColumn<QString>("typed"); // relative to the folder
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("worker"); // another program in the save worker's place
 
-    QTest::newRow("folder that does not exist") << "falta/datos.txt" << "Cannot create file ";
+    QTest::newRow("folder that does not exist") << "falta/datos.txt" << "Cannot create file " << QString();
+    QTest::newRow("the save's process cannot start") << "datos.txt" << "Cannot create file " << "/nonexistent/worker";
 #ifdef Q_OS_LINUX
-    QTest::newRow("name not UTF-8, picked as shown") << QStringLiteral(u"tg\uFFFD.txt") << "Cannot create file ";
-    QTest::newRow("device that takes nothing") << "lleno.txt" << "Stream write error";
+    QTest::newRow("name not UTF-8, picked as shown") << QStringLiteral(u"tg\uFFFD.txt") << "Cannot create file " << QString();
+    QTest::newRow("device that takes nothing") << "lleno.txt" << "Stream write error" << QString();
+    QTest::newRow("the save's process ends saying nothing") << "datos.txt" << "Stream write error" << "/bin/true";
 #endif
 }
 
@@ -825,6 +845,10 @@ void ReportSaverTest::failures()
 {
     QFETCH(QString, typed);
     QFETCH(QString, failure);
+    QFETCH(QString, worker);
+    if (!worker.isEmpty())
+        WorkerProcess::setProgram(worker);
+    const auto realWorker = qScopeGuard([] { WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER)); });
     QTemporaryDir folder;
 #ifdef Q_OS_LINUX
     const QByteArray root = QFile::encodeName(folder.path()) + '/';

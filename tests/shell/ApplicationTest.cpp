@@ -2,12 +2,14 @@
 #include "app/TarvenixApplication.h"
 #include "app/TarvenixStyle.h"
 #include "app/FailureBox.h"
+#include "tests/support/HungMount.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/shell/ShellTests.h"
 #include "tests/shell/X11WindowCloser.h"
 #include "ui/UnidadMenuPrincipal.h"
 #include "tarvenix/Config.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -72,7 +74,7 @@ QProcessEnvironment withVariables(QProcessEnvironment environment, const QString
 
 // The program starts with the stopping signals as a desktop starts it: their default actions,
 // whatever this test process inherited; SIGHUP ignored when `hangUpIgnored`, as under nohup.
-void startProgram(QProcess &program, bool hangUpIgnored = false)
+void startProgram(QProcess &program, bool hangUpIgnored = false, const QStringList &arguments = {})
 {
     program.setChildProcessModifier([hangUpIgnored] {
         for (const int signal : {SIGTERM, SIGHUP, SIGINT})
@@ -80,7 +82,7 @@ void startProgram(QProcess &program, bool hangUpIgnored = false)
         if (hangUpIgnored)
             ::signal(SIGHUP, SIG_IGN);
     });
-    program.start(kProgram, {});
+    program.start(kProgram, arguments);
 }
 
 // An X server of the test's own. Xvfb picks a free display itself and writes its number to the
@@ -131,13 +133,14 @@ private:
 struct ProgramOnDisplay
 {
     // `variables` ("NAME=value") are added to the program's environment.
-    explicit ProgramOnDisplay(const QStringList &variables = {}, bool hangUpIgnored = false)
+    explicit ProgramOnDisplay(const QStringList &variables = {}, bool hangUpIgnored = false,
+                              const QStringList &arguments = {})
     {
         if (!hasDisplay())
             return;
         closer.emplace(display.name());
         program.setProcessEnvironment(withVariables(display.programEnvironment(), variables));
-        startProgram(program, hangUpIgnored);
+        startProgram(program, hangUpIgnored, arguments);
         windowShown = closer->isConnected() && program.waitForStarted(30000)
                       && QTest::qWaitFor([this] { return closer->hasWindow("Tarvenix"); }, 30000);
     }
@@ -193,6 +196,8 @@ private slots:
     void stopSignalEndsWithExitCode0();
     void endOfSessionBeforeTheWindowEndsWithExitCode0();
     void closingTheWindowOnX11EndsWithExitCode0();
+    void aStuckScanDoesNotHoldTheEnd_data();
+    void aStuckScanDoesNotHoldTheEnd();
 };
 
 void ApplicationTest::namesTheProgram()
@@ -515,6 +520,56 @@ void ApplicationTest::closingTheWindowOnX11EndsWithExitCode0()
 
     QCOMPARE(run.closer->closeWindows("Tarvenix"), 1);
     QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+// The program started on a path of a mount that stops answering and a good file: its scan waits
+// for good, and every way of closing still ends the program with code 0 within a second.
+void ApplicationTest::aStuckScanDoesNotHoldTheEnd_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("SIGTERM") << "SIGTERM";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("the title bar") << "title bar";
+}
+
+void ApplicationTest::aStuckScanDoesNotHoldTheEnd()
+{
+    QFETCH(QString, how);
+    testing::HungMount mount(QStringLiteral("getattr"));
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.whyNot()));
+    QTemporaryFile good;
+    QVERIFY(good.open());
+    ProgramOnDisplay run({}, false, {mount.path() + QStringLiteral("/colgado"), good.fileName()});
+    if (!run.hasDisplay())
+        QSKIP("Xvfb is not installed");
+    QVERIFY(run.windowShown);
+    QTest::qWait(500); // the scan's process reaches the mount
+
+    QProcess &program = run.program;
+    QElapsedTimer clock;
+    if (how == QLatin1String("SIGTERM")) {
+        clock.start();
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    } else if (how == QLatin1String("Escape")) {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(program.processEnvironment());
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                  QStringLiteral("^Tarvenix$"), QStringLiteral("windowfocus"),
+                                                  QStringLiteral("--sync")});
+        QVERIFY(xdotool.waitForFinished(30000));
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        clock.start();
+        QVERIFY(xdotool.waitForFinished(30000));
+    } else {
+        clock.start();
+        QCOMPARE(run.closer->closeWindows("Tarvenix"), 1);
+    }
+    QVERIFY(program.waitForFinished(30000));
+    const qint64 ending = clock.elapsed();
+    QVERIFY2(ending < 1000, qPrintable(QStringLiteral("ended %1 ms after the request").arg(ending)));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }

@@ -1,4 +1,5 @@
 #include "app/FailureBox.h"
+#include "tests/support/HungMount.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/shell/ShellTests.h"
@@ -6,6 +7,7 @@
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -50,6 +52,7 @@ private slots:
     void cleanup();
     void failedSaveShowsFailureBoxAndWindowGoesOn();
     void warningCentresItsButton();
+    void aSaveThatWaitsHoldsNothing();
 
 private:
     void retype(const QString &text);
@@ -127,6 +130,7 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
         QTRY_VERIFY(answer.ran());
     }
     QFile saved(good);
+    QTRY_VERIFY(saved.size() > 0);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
     QVERIFY(bytes.startsWith("1,099511627776E308 Bytes son:\r\n\r\n"));
@@ -144,6 +148,42 @@ void SaveThroughWindowTest::warningCentresItsButton()
     QCOMPARE(probe.buttonCount, 1);
     QVERIFY(probe.buttonsCentred);
     QTRY_VERIFY(window_->isActiveWindow());
+}
+
+// A save whose write never returns (a network share gone): the window shows the wait cursor,
+// takes no second save, goes on converting, and closes at once, the save left to itself.
+void SaveThroughWindowTest::aSaveThatWaitsHoldsNothing()
+{
+    testing::HungMount mount(QStringLiteral("write"));
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.whyNot()));
+    const QString stuck = mount.path() + QStringLiteral("/colgado.txt");
+    retype(QStringLiteral("1"));
+    {
+        testing::ModalDriver<QFileDialog> answer([&](QFileDialog *dialog) { typeAndConfirm(dialog, stuck); });
+        QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
+        QTRY_VERIFY(answer.ran());
+    }
+    QTRY_VERIFY(QFile::exists(stuck));
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // A second click opens no dialog; the look of the button stays as it was.
+    QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
+    QTest::qWait(300);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(controls_->bGuardar->isEnabled());
+    retype(QStringLiteral("2048"));
+    QCOMPARE(controls_->lInfoTamano->text(), QStringLiteral("2,00 KB"));
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+
+    QElapsedTimer clock;
+    clock.start();
+    controls_.reset();
+    delete window_;
+    window_ = nullptr;
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 int runSaveThroughWindowTest(int argc, char **argv)

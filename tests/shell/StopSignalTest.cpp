@@ -1,30 +1,34 @@
-// A stopping signal while the program waits in a nested loop of its own: the failure box, the
-// save dialog, a folder scan. The real signal is sent to this process, whose application object
-// is the program's; the flow is main()'s: create the window, show it, run the loop. Nothing here
-// throws through Qt's code, so under the sanitizers it runs without leak suppressions: whatever
-// the box, the dialog or the scan left behind would show.
+// A stopping signal while the program waits in a nested loop of its own (the failure box, the
+// save dialog) or on a worker held by a file system that stops answering (a scan, a save). The
+// real signal is sent to this process, whose application object is the program's; the flow is
+// main()'s: create the window, show it, run the loop, destroy the window, all within a second
+// of the signal. Nothing here throws through Qt's code, so under the sanitizers it runs without
+// leak suppressions: whatever the box, the dialog or the workers left behind would show.
 
 #include "app/FailureBox.h"
 #include "app/TarvenixApplication.h"
-#include "scan/SizeScanner.h"
+#include "tests/support/HungMount.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/WindowControls.h"
 #include "ui/DropSizeController.h"
 #include "ui/UnidadMenuPrincipal.h"
+#include "ui/WorkerProcess.h"
 
-#include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
-#include <thread>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <unistd.h>
@@ -33,11 +37,11 @@ using namespace tarvenix;
 
 namespace {
 
-// Drops `folder` on `window` as a file manager does.
-void dropFolder(QWidget *window, const QString &folder)
+// Drops `path` on `window` as a file manager does.
+void dropPath(QWidget *window, const QString &path)
 {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(folder)});
+    data.setUrls({QUrl::fromLocalFile(path)});
     const QPoint middle = window->rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
@@ -63,7 +67,7 @@ void StopSignalTest::endsEveryLoopWithExitCode0_data()
     QTest::addColumn<QString>("inside");
     QTest::addColumn<int>("signal");
 
-    for (const char *inside : {"failure box", "save dialog", "folder scan"}) {
+    for (const char *inside : {"failure box", "save dialog", "stuck scan", "stuck save"}) {
         for (const auto &[name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP},
                                            std::pair{"SIGINT", SIGINT}}) {
             QTest::addRow("%s, %s", inside, name) << QString::fromLatin1(inside) << signal;
@@ -78,11 +82,18 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
 
     auto *app = qobject_cast<TarvenixApplication *>(QCoreApplication::instance());
     QVERIFY(app != nullptr);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    std::atomic<bool> scanCancelled = false;
+    std::optional<testing::HungMount> mount;
+    if (inside.startsWith(QLatin1String("stuck"))) {
+        const bool scan = inside == QLatin1String("stuck scan");
+        mount.emplace(scan ? QStringLiteral("getattr") : QStringLiteral("write"));
+        if (!mount->isMounted())
+            QSKIP(qPrintable(mount->whyNot()));
+    }
+    const QString stuckPath = mount ? mount->path() + QStringLiteral("/colgado.txt") : QString();
+    std::optional<testing::ModalDriver<QFileDialog>> answer;
     bool signalled = false;
     bool timedOut = false;
+    QElapsedTimer sinceSignal;
 
     const int exitCode = FailureBox::guardStartup([&] {
         TformMenuPrincipal window(app->regionalSettingsSource(), &FailureBox::show);
@@ -102,17 +113,30 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
                 controls.bGuardar->click();
             });
             isOpen = [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; };
-        } else {
+        } else if (inside == QLatin1String("stuck scan")) {
             auto *scan = window.findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
-            scan->setScanFunction([&scanCancelled](SizeScanner &scanner, const std::vector<std::string> &paths) {
-                const ScanResult result = scanner.scan(paths);
-                while (!scanner.isCancelled())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                scanCancelled = true;
-                return result;
+            QTimer::singleShot(0, &window, [&window, &stuckPath] { dropPath(&window, stuckPath); });
+            // The worker has had the time to reach the mount.
+            isOpen = [scan, since = std::make_shared<QElapsedTimer>()] {
+                if (!since->isValid())
+                    since->start();
+                return scan->isScanning() && since->elapsed() > 300;
+            };
+        } else {
+            answer.emplace([&stuckPath](QFileDialog *dialog) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, stuckPath);
+                QTest::keyClick(name, Qt::Key_Return);
             });
-            QTimer::singleShot(0, &window, [&window, &folder] { dropFolder(&window, folder.path()); });
-            isOpen = [scan] { return scan->isScanning(); };
+            QTimer::singleShot(0, &window, [&controls] {
+                QTest::keyClicks(controls.txtCatalogarTamano, QStringLiteral("1"));
+                controls.bGuardar->click();
+            });
+            // The file is made and its write waits.
+            isOpen = [&stuckPath] {
+                return QFile::exists(stuckPath) && QApplication::activeModalWidget() == nullptr;
+            };
         }
 
         QTimer poll;
@@ -120,6 +144,7 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
             if (!isOpen())
                 return;
             poll.stop();
+            sinceSignal.start();
             signalled = ::kill(::getpid(), signal) == 0;
         });
         poll.start(10);
@@ -133,12 +158,13 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
         fallback.start(20000);
         return QApplication::exec();
     });
+    const qint64 ending = sinceSignal.elapsed();
     QVERIFY(signalled);
     QVERIFY(!timedOut);
     QCOMPARE(exitCode, 0);
-    if (inside == QLatin1String("folder scan"))
-        QVERIFY(scanCancelled); // the window's end cancelled the scan and waited for its thread
+    QVERIFY2(ending < 1000, qPrintable(QStringLiteral("%1 ms from the signal to the end").arg(ending)));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 int main(int argc, char *argv[])
@@ -147,6 +173,7 @@ int main(int argc, char *argv[])
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         std::signal(signal, SIG_DFL);
     TarvenixApplication app(argc, argv);
+    WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER));
     // QtTest's crash handler would take the signals before the program's handler.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

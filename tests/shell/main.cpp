@@ -1,11 +1,13 @@
 #include "app/TarvenixApplication.h"
 #include "tests/shell/ShellTests.h"
+#include "ui/WorkerProcess.h"
 
 using namespace tarvenix;
 
 int main(int argc, char *argv[])
 {
     TarvenixApplication app(argc, argv);
+    WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER));
     int failures = 0;
     failures += runFailureBoxTest(argc, argv);
     failures += runRegionalSettingsReaderTest(argc, argv);

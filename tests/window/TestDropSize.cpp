@@ -1,8 +1,11 @@
 // Files and folders dropped on the main window: drag events with a "text/uri-list" sent to the
-// window and its controls as the desktop sends them, the sizes of files made for the test.
+// window and its controls as the desktop sends them, the sizes of files made for the test, and
+// scans held by a file system that stops answering.
 
+#include "tests/support/HungMount.h"
 #include "ui/DropSizeController.h"
 #include "ui/UnidadMenuPrincipal.h"
+#include "ui/WorkerProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,36 +20,19 @@
 #include <QTest>
 #include <QUrl>
 
-#include <atomic>
-#include <chrono>
+#include <QElapsedTimer>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 using namespace tarvenix;
 
 namespace {
 
 const QString bytesPrompt = QStringLiteral("Introduzca los Bytes para calcular");
-
-// A scan that stays running until the test lets it finish, or until it is cancelled.
-struct HeldScan {
-    std::atomic<bool> released{false};
-    std::atomic<bool> sawCancel{false};
-
-    DropSizeController::ScanFunction function()
-    {
-        return [this](SizeScanner &scanner, const std::vector<std::string> &paths) {
-            const ScanResult result = scanner.scan(paths);
-            while (!released && !scanner.isCancelled())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            sawCancel = scanner.isCancelled();
-            return result;
-        };
-    }
-};
 
 } // namespace
 
@@ -73,6 +59,7 @@ private slots:
     void closingEndsTheScanAtOnce();
 
     void measuredAtStartUp();
+    void aHungPathDoesNotHoldTheWindowAtStartUp();
 
 private:
     QWidget *target(const QString &name) const;
@@ -89,10 +76,16 @@ private:
     std::string bytesOf(const QString &relative) const { return QFile::encodeName(folder.filePath(relative)).toStdString(); }
     // A file whose name is no UTF-8: made, and named here, by its bytes.
     std::string rawPath() const { return QFile::encodeName(folder.path()).toStdString() + "/\xff-crudo"; }
+    // A path whose stat() never returns; the test is skipped where FUSE cannot be mounted.
+    std::optional<QUrl> hungUrl() const
+    {
+        if (!hung->isMounted())
+            return std::nullopt;
+        return QUrl::fromLocalFile(hung->path() + QStringLiteral("/colgado"));
+    }
 
     QTemporaryDir folder;
-    // Declared before the window, which must go first: its scans may still use a HeldScan.
-    HeldScan held;
+    std::optional<testing::HungMount> hung;
     std::unique_ptr<TformMenuPrincipal> window;
     DropSizeController *controller = nullptr;
     QLineEdit *entry = nullptr;
@@ -105,6 +98,8 @@ private:
 
 void TestDropSize::initTestCase()
 {
+    WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER));
+    hung.emplace(QStringLiteral("getattr"));
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(folder.isValid());
     // a: 1000 bytes; tree: 48 + 4000 bytes; to-tree: a symbolic link to tree.
@@ -128,6 +123,7 @@ void TestDropSize::initTestCase()
 
 void TestDropSize::cleanupTestCase()
 {
+    hung.reset();
     // QTemporaryDir names files by QString, and cannot remove these.
     std::remove((QFile::encodeName(folder.path()) + "/tg\xfe").constData());
     std::remove(rawPath().c_str());
@@ -135,8 +131,6 @@ void TestDropSize::cleanupTestCase()
 
 void TestDropSize::init()
 {
-    held.released = false;
-    held.sawCancel = false;
     window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
                                                   [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
     window->show();
@@ -289,18 +283,22 @@ void TestDropSize::theSameNumberAgainIsRecomputed()
     QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes"));
 }
 
+// The folder is counted while the scan waits on a folder of a mount that stops answering; once
+// the mount's process is gone, that folder reads as unreadable and the scan ends.
 void TestDropSize::progressIsShownWhileScanning()
 {
-    controller->setScanFunction(held.function());
-    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    testing::HungMount mount(QStringLiteral("opendir"));
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.whyNot()));
+    QVERIFY(QDir(mount.path()).mkdir(QStringLiteral("colgado")));
+    QVERIFY(drag(window.get(), {url(QStringLiteral("tree")), QUrl::fromLocalFile(mount.path() + "/colgado")}));
     QVERIFY(controller->isScanning());
-    // The scan has counted everything and is held: the next updates show it all.
     QTRY_COMPARE(summary->text(), QStringLiteral(u"Calculando\u2026 2 ficheros, 3,95 KB"));
     QCOMPARE(entry->text(), QStringLiteral("7"));
-    held.released = true;
+    mount.release();
     QTRY_VERIFY(!controller->isScanning());
     QCOMPARE(entry->text(), QStringLiteral("4048"));
-    QCOMPARE(summary->text(), QStringLiteral("3,95 KB"));
+    QCOMPARE(summary->text(), QStringLiteral("3,95 KB (1 elemento sin leer)"));
 }
 
 void TestDropSize::cancelledByTheUser_data()
@@ -319,30 +317,34 @@ void TestDropSize::cancelledByTheUser()
     QFETCH(bool, typing);
     QFETCH(QString, shownEntry);
     QFETCH(QString, shownSummary);
+    const std::optional<QUrl> stuck = hungUrl();
+    if (!stuck)
+        QSKIP(qPrintable(hung->whyNot()));
 
-    controller->setScanFunction(held.function());
-    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    QVERIFY(drag(window.get(), {url(QStringLiteral("tree")), *stuck}));
     if (typing)
         QTest::keyClick(entry, Qt::Key_5);
     else
         QTest::mouseClick(opBytes, Qt::LeftButton);
     QVERIFY(!controller->isScanning());
-    QTRY_VERIFY(held.sawCancel);
-    QTest::qWait(600); // longer than two progress updates, and the result's way back
+    QTest::qWait(600); // longer than two progress updates
     QCOMPARE(entry->text(), shownEntry);
     QCOMPARE(opBytes->isChecked(), !typing);
     QCOMPARE(summary->text(), shownSummary);
 }
 
+// A new drop while a scan waits on a mount that stops answering: the new one is measured at
+// once, and the old one never shows.
 void TestDropSize::cancelledByANewDrop()
 {
-    controller->setScanFunction(held.function());
-    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
-    controller->setScanFunction([](SizeScanner &scanner, const std::vector<std::string> &paths) {
-        return scanner.scan(paths);
-    });
+    const std::optional<QUrl> stuck = hungUrl();
+    if (!stuck)
+        QSKIP(qPrintable(hung->whyNot()));
+    QVERIFY(drag(window.get(), {*stuck, url(QStringLiteral("tree"))}));
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
-    QVERIFY(held.sawCancel); // the first scan's thread was over before the second started
+    QVERIFY(clock.elapsed() < 1000);
     QTRY_VERIFY(!controller->isScanning());
     QTest::qWait(300);
     QCOMPARE(entry->text(), QStringLiteral("1000"));
@@ -351,13 +353,17 @@ void TestDropSize::cancelledByANewDrop()
 
 void TestDropSize::closingEndsTheScanAtOnce()
 {
-    controller->setScanFunction(held.function());
-    QVERIFY(drag(window.get(), {url(QStringLiteral("tree"))}));
+    const std::optional<QUrl> stuck = hungUrl();
+    if (!stuck)
+        QSKIP(qPrintable(hung->whyNot()));
+    QVERIFY(drag(window.get(), {*stuck}));
+    QElapsedTimer clock;
+    clock.start();
     window->close();
     QVERIFY(!controller->isScanning());
-    QTRY_VERIFY_WITH_TIMEOUT(held.sawCancel, 1000);
     QCOMPARE(entry->text(), QStringLiteral("7"));
-    window.reset(); // joins the scanning thread, which is already over
+    window.reset(); // waits for nothing
+    QVERIFY(clock.elapsed() < 1000);
 }
 
 // What the program does with the files its command line names: a new window, shown, then given
@@ -371,18 +377,45 @@ void TestDropSize::measuredAtStartUp()
     summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
     opBytes = window->findChild<QRadioButton *>(QStringLiteral("opBytes"));
     controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
+    // "gone" names nothing and is left out; "broken", a dangling link, is unreadable.
     window->measure({bytesOf(QStringLiteral("tree")), bytesOf(QStringLiteral("a")), rawPath(),
-                     bytesOf(QStringLiteral("broken"))});
+                     bytesOf(QStringLiteral("broken")), bytesOf(QStringLiteral("gone"))});
     QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
     QTRY_VERIFY(!controller->isScanning());
     QCOMPARE(entry->text(), QStringLiteral("5072"));
     QVERIFY(opBytes->isChecked());
     QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
 
-    // Nothing to measure changes nothing.
-    window->measure({});
-    QVERIFY(!controller->isScanning());
-    QCOMPARE(entry->text(), QStringLiteral("5072"));
+    // Nothing to measure, or only names of nothing, changes nothing.
+    for (const std::vector<std::string> &paths : {std::vector<std::string>{},
+                                                  {bytesOf(QStringLiteral("gone")), bytesOf(QStringLiteral("a/x"))}}) {
+        window->measure(paths);
+        QTRY_VERIFY(!controller->isScanning());
+        QCOMPARE(entry->text(), QStringLiteral("5072"));
+        QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
+    }
+}
+
+// A path on a mount that stops answering, at start-up: the window shows and answers at once.
+void TestDropSize::aHungPathDoesNotHoldTheWindowAtStartUp()
+{
+    const std::optional<QUrl> stuck = hungUrl();
+    if (!stuck)
+        QSKIP(qPrintable(hung->whyNot()));
+    window.reset();
+    QElapsedTimer clock;
+    clock.start();
+    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
+                                                  [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
+    window->show();
+    window->measure({QFile::encodeName(stuck->toLocalFile()).toStdString(), bytesOf(QStringLiteral("a"))});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(clock.elapsed() < 1000);
+    entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
+    summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
+    QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
+    QTest::keyClicks(entry, QStringLiteral("2"));
+    QCOMPARE(summary->text(), QStringLiteral("2 Bytes"));
 }
 
 QTEST_MAIN(TestDropSize)

@@ -1,0 +1,79 @@
+// tarvenix-worker: the file-system work of the window, each job in a process of its own.
+//
+//   tarvenix-worker scan     ScanJob.h
+//   tarvenix-worker save     SaveJob.h
+//
+// Exit code 0 once the job is done, 2 for an unknown job or malformed input.
+
+#ifdef TARVENIX_DROP_SIZES
+#include "worker/ScanJob.h"
+#endif
+#include "worker/SaveJob.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// Standard input to its end; `failed` tells a read error from the end.
+std::string readAll(bool &failed)
+{
+    std::string input;
+    char buffer[65536];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        input.append(buffer, read);
+    failed = std::ferror(stdin) != 0;
+    return input;
+}
+
+bool writeLine(const std::string &line)
+{
+    return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    using namespace tarvenix;
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+#ifdef SIGPIPE
+    // A reader gone (the window, or a FIFO being saved to) shows as a failed write.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    const std::string_view job = argc == 2 ? argv[1] : "";
+    if (job == "save") {
+        // A save is finished whatever ends the window: cut short, an in-place rewrite would
+        // leave the file neither old nor new. The terminal's signals reach the whole group.
+        std::signal(SIGINT, SIG_IGN);
+        std::signal(SIGTERM, SIG_IGN);
+#ifdef SIGHUP
+        std::signal(SIGHUP, SIG_IGN);
+#endif
+    } else if (job != "scan") {
+        return 2;
+    }
+    bool failed = false;
+    const std::string input = readAll(failed);
+    if (failed)
+        return 2;
+#ifdef TARVENIX_DROP_SIZES
+    if (job == "scan")
+        return ScanJob::run(input, writeLine);
+#else
+    if (job == "scan")
+        return 2;
+#endif
+    return SaveJob::run(input, writeLine);
+}
