@@ -4,6 +4,12 @@
 #include <array>
 #include <string_view>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 namespace tarvenix {
 
 namespace {
@@ -16,21 +22,43 @@ constexpr std::array<std::string_view, 17> qtOptionsWithValue = {
     "style",    "stylesheet",         "display",       "name",    "visual",
 };
 
-bool takesValue(std::string_view option)
+using Argument = std::basic_string_view<NativePath::value_type>;
+
+bool takesValue(Argument option)
 {
-    option.remove_prefix(option.starts_with("--") ? 2 : 1);
-    return std::ranges::find(qtOptionsWithValue, option) != qtOptionsWithValue.end();
+    option.remove_prefix(option.size() > 1 && option[1] == '-' ? 2 : 1);
+    return std::ranges::any_of(qtOptionsWithValue, [option](std::string_view name) {
+        return std::ranges::equal(option, name, [](auto a, char b) { return a == static_cast<unsigned char>(b); });
+    });
+}
+
+// The arguments after the program's name, as the system gave them.
+std::vector<NativePath> arguments([[maybe_unused]] int argc, [[maybe_unused]] const char *const *argv)
+{
+    std::vector<NativePath> list;
+#ifdef _WIN32
+    int count = 0;
+    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        list.assign(wide + std::min(count, 1), wide + count);
+        LocalFree(wide);
+    }
+#else
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+        list.emplace_back(argv[i]);
+#endif
+    return list;
 }
 
 } // namespace
 
-std::vector<std::string> CommandLinePaths::candidates(int argc, const char *const *argv)
+std::vector<NativePath> CommandLinePaths::candidates(int argc, const char *const *argv)
 {
-    std::vector<std::string> paths;
+    const std::vector<NativePath> given = arguments(argc, argv);
+    std::vector<NativePath> paths;
     bool options = true;
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-        const std::string_view argument = argv[i];
-        if (options && argument == "--") {
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const Argument argument = given[i];
+        if (options && argument.size() == 2 && argument[0] == '-' && argument[1] == '-') {
             options = false;
         } else if (options && argument.size() > 1 && argument.front() == '-') {
             if (takesValue(argument))

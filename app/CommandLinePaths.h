@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "scan/SizeScanner.h"
+
 #include <vector>
 
 namespace tarvenix {
@@ -9,8 +10,10 @@ namespace tarvenix {
 // them over (the desktop entry's "Exec=tarvenix %F"). The window measures them at start-up as a
 // drop of the same items, leaving out those that name nothing (TformMenuPrincipal::measure).
 //
-// Paths stay the bytes the system gave in argv: a name need not be UTF-8, and none is ever
-// decoded. Relative paths are relative to the working directory.
+// Paths stay what the system gave: on Linux the bytes of argv (a name need not be UTF-8), on
+// Windows the UTF-16 of the process's command line (argv is ignored there: its 8-bit names may
+// have lost characters). None is ever decoded. Relative paths are relative to the working
+// directory.
 namespace CommandLinePaths {
 
 // The arguments that may name files, in their order: argv[1] onwards without the options.
@@ -22,7 +25,7 @@ namespace CommandLinePaths {
 //     file "-reverse" (and so does "./-reverse").
 // No I/O. Example: {"tarvenix", "-reverse", "-style", "fusion", "a", "--", "-style"}
 //   -> {"a", "-style"}
-std::vector<std::string> candidates(int argc, const char *const *argv);
+std::vector<NativePath> candidates(int argc, const char *const *argv);
 
 } // namespace CommandLinePaths
 

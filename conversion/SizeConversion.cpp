@@ -76,7 +76,7 @@ std::span<const std::string_view, 9> explanationLines()
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings)
 {
     const std::optional<double> value = StrToFloat(entryText, settings.decimalSeparator);
-    if (!value)
+    if (!value || static_cast<std::size_t>(unit) >= units.size())
         return invalidOutcome();
 
     // Checked before multiplying, so that no overflow is ever raised: the bound is exact.

@@ -2,7 +2,6 @@
 
 #include "conversion/FormatFloat.h"
 #include "conversion/SizeConversion.h"
-#include "conversion/StrToFloat.h"
 #include "codepage/Windows1252.h"
 #include "ui/WorkerProcess.h"
 #include "worker/ScanJob.h"
@@ -142,30 +141,19 @@ void DropSizeController::take(const QByteArray &line)
     if (result.unreadable != 0) {
         note = (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
                                        : QStringLiteral(" (%1 elementos sin leer)"))
-                   .arg(counted(result.unreadable, currentSettings()));
+                   .arg(counted(result.unreadable, regionalSettings_()));
     }
     emit measured(QString::fromStdString(result.bytes.digits()), note);
 }
 
 void DropSizeController::showProgress(const ScanProgress &progress)
 {
-    const RegionalSettings settings = currentSettings();
+    const RegionalSettings settings = regionalSettings_();
     // The count may pass 2^64; its nearest double is what the entry would hold.
-    const std::string size = sizeSummary(*StrToFloat(progress.bytes.digits(), '.'), settings);
+    const std::string size = sizeSummary(progress.bytes.toDouble(), settings);
     emit progressed((progress.files == 1 ? QStringLiteral(u"Calculando\u2026 %1 fichero, %2")
                                          : QStringLiteral(u"Calculando\u2026 %1 ficheros, %2"))
                         .arg(counted(progress.files, settings), Windows1252::toUnicode(size)));
-}
-
-RegionalSettings DropSizeController::currentSettings() const
-{
-    try {
-        return regionalSettings_();
-    } catch (...) {
-        // The window shows its invalid-number message for such a failure; here the default
-        // separators are good enough for a passing progress text.
-        return {};
-    }
 }
 
 } // namespace tarvenix

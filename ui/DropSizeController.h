@@ -64,7 +64,6 @@ protected:
 private:
     void take(const QByteArray &line);
     void showProgress(const ScanProgress &progress);
-    RegionalSettings currentSettings() const;
 
     RegionalSettingsSource regionalSettings_;
     WorkerProcess *worker_ = nullptr; // the running scan, or null

@@ -4,9 +4,7 @@
 #include "conversion/SizeConversion.h"
 #include "ui/AccessibleFactory.h"
 #include "ui/AnchorLayout.h"
-#ifdef TARVENIX_DROP_SIZES
 #include "ui/DropSizeController.h"
-#endif
 #include "ui/LinkLabel.h"
 #include "ui/LongEntryTuning.h"
 #include "ui/ReportSaver.h"
@@ -119,6 +117,27 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     // while the stored places keep every other control where it is.
     setLayoutDirection(Qt::LeftToRight);
     ui->setupUi(this);
+    setUpClientArea();
+    setUpControls();
+    setUpKeys();
+    setUpDrops();
+    // Bound only now, with every stored state applied, so that no handler runs while the window
+    // is being made.
+    connectHandlers();
+
+    new LongEntryTuning(ui->txtCatalogarTamano);
+
+    saver_ = std::make_unique<ReportSaver>(this);
+    // Queued: the box's own loop must not run inside the save's signal.
+    const auto showSaveFailure = [this](const QString &failure) { showFailure_(failure, this); };
+    connect(saver_.get(), &ReportSaver::failed, this, showSaveFailure, Qt::QueuedConnection);
+
+    ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
+}
+
+// The client area in a scroll area that fills the window, its controls anchored as stored.
+void TformMenuPrincipal::setUpClientArea()
+{
     // The stored client area's size is the layout's reference and the window's first size.
     const QSize referenceClientSize = ui->clientArea->size();
     resize(referenceClientSize);
@@ -138,6 +157,15 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     windowLayout->setSizeConstraint(QLayout::SetNoConstraint);
     windowLayout->addWidget(clientScrollArea);
 
+    anchorLayout_ = new AnchorLayout(referenceClientSize, ui->clientArea);
+    for (QWidget *control : ui->clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
+}
+
+// What the stored definition cannot say: texts, fonts, colours, the unit options' ids, the
+// entry's selection and validator.
+void TformMenuPrincipal::setUpControls()
+{
     // The link keeps its own font: a later change of the window's font does not reach it.
     ui->LWEB->setFont(windowFont());
     ui->LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
@@ -151,10 +179,6 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
 
     applyReadableColours();
 
-    anchorLayout_ = new AnchorLayout(referenceClientSize, ui->clientArea);
-    for (QWidget *control : ui->clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
-
     // Hidden while the entry box is not focused; Qt already deselects when the focus moves
     // within the window, and this covers the window losing the activation.
     QPalette entryPalette = ui->txtCatalogarTamano->palette();
@@ -163,7 +187,11 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     ui->txtCatalogarTamano->setPalette(entryPalette);
 
     ui->txtCatalogarTamano->setValidator(new SingleLineValidator(ui->txtCatalogarTamano));
+}
 
+// The window's keys, as a Windows dialog has them.
+void TformMenuPrincipal::setUpKeys()
+{
     // Save and Close take their access keys with Shift or without, and the plain G and C too,
     // which the two editors take as text first. Qt's own mnemonics would move the focus to the
     // button and click it later, by animation, and would not take Shift+Alt.
@@ -199,9 +227,11 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
             });
         }
     }
+}
 
-    // Bound only now, with every stored state applied, so that no handler runs while the window
-    // is being made.
+// Each control to its handler.
+void TformMenuPrincipal::connectHandlers()
+{
     connect(unitGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             opBytesClick();
@@ -210,13 +240,16 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
     connect(ui->bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
     connect(ui->bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
     connect(ui->LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
+}
 
+// Drops on the window, and the paths of the command line (measure()), through the controller.
+void TformMenuPrincipal::setUpDrops()
+{
     // Files and folders dropped anywhere on the window put their exact size into the entry; the
     // two editors would take a dropped list of files as text, so their drops go to the window.
     ui->txtCatalogarTamano->setAcceptDrops(false);
     ui->txtInfo->setAcceptDrops(false);
     ui->txtInfo->viewport()->setAcceptDrops(false);
-#ifdef TARVENIX_DROP_SIZES
     dropSize_ = new DropSizeController(this, regionalSettings_);
     connect(dropSize_, &DropSizeController::progressed, this, &TformMenuPrincipal::showScanProgress);
     connect(dropSize_, &DropSizeController::measured, this, &TformMenuPrincipal::showMeasured);
@@ -226,16 +259,6 @@ TformMenuPrincipal::TformMenuPrincipal(RegionalSettingsSource regionalSettings, 
             showSummary(summaryBeforeScan_);
         });
     }
-#endif
-
-    new LongEntryTuning(ui->txtCatalogarTamano);
-
-    saver_ = std::make_unique<ReportSaver>(this);
-    // Queued: the box's own loop must not run inside the save's signal.
-    const auto showSaveFailure = [this](const QString &failure) { showFailure_(failure, this); };
-    connect(saver_.get(), &ReportSaver::failed, this, showSaveFailure, Qt::QueuedConnection);
-
-    ui->txtCatalogarTamano->setFocus(Qt::OtherFocusReason);
 }
 
 TformMenuPrincipal::~TformMenuPrincipal() = default;
@@ -243,15 +266,12 @@ TformMenuPrincipal::~TformMenuPrincipal() = default;
 void TformMenuPrincipal::txtCatalogarTamanoChange()
 {
     // A scan's result would overwrite what the user just chose.
-#ifdef TARVENIX_DROP_SIZES
-    if (dropSize_)
-        dropSize_->cancel();
-#endif
+    dropSize_->cancel();
     scanShown_ = false;
+    const RegionalSettings settings = regionalSettings_();
     ConversionOutcome outcome = invalidOutcome(); // its report is empty
     QString report;
     try {
-        const RegionalSettings settings = regionalSettings_();
         // A character without a Windows-1252 byte can never be part of a number.
         if (const std::optional<std::string> entry = Windows1252::fromUnicode(ui->txtCatalogarTamano->text()))
             outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), ui->opInfoConversion->isChecked(), settings);
@@ -260,7 +280,7 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
             report += QLatin1Char('\n');
         }
     } catch (...) {
-        // Whatever went wrong, the entry counts as no valid number.
+        // Whatever went wrong (memory for a giant entry), the entry counts as no valid number.
         outcome = invalidOutcome();
         report.clear();
     }
@@ -340,12 +360,10 @@ void TformMenuPrincipal::LWEBClick()
     QDesktopServices::openUrl(QUrl(ui->LWEB->text()));
 }
 
-void TformMenuPrincipal::measure([[maybe_unused]] const std::vector<std::string> &paths)
+void TformMenuPrincipal::measure(const std::vector<NativePath> &paths)
 {
-#ifdef TARVENIX_DROP_SIZES
     if (!paths.empty())
         dropSize_->start(paths, true);
-#endif
 }
 
 void TformMenuPrincipal::changeEvent(QEvent *event)

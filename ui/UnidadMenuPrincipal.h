@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/SizeScanner.h"
 #include "ui/RegionalSettingsSource.h"
 
 #include <QWidget>
@@ -73,7 +74,7 @@ public:
     // that a path that names nothing is left out; when nothing is left, nothing changes. The
     // program's start-up hands it what its command line names. Returns at once: the paths are
     // looked at by the scan's own process.
-    void measure(const std::vector<std::string> &paths);
+    void measure(const std::vector<NativePath> &paths);
 
     void setVisible(bool visible) override;
 
@@ -81,6 +82,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void setUpClientArea();
+    void setUpControls();
+    void setUpKeys();
+    void connectHandlers();
+    void setUpDrops();
     void applyReadableColours();
     void fitToText(QLabel *label);
     void showPrompt();

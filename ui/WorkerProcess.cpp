@@ -1,6 +1,9 @@
 #include "ui/WorkerProcess.h"
 
+#include "tarvenix/Config.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <utility>
@@ -92,10 +95,12 @@ QString WorkerProcess::program()
     if (!programPath().isEmpty())
         return programPath();
 #ifdef Q_OS_WIN
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/tarvenix-worker.exe");
+    const QString name = QStringLiteral("tarvenix-worker.exe");
 #else
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/tarvenix-worker");
+    const QString name = QStringLiteral("tarvenix-worker");
 #endif
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/")
+                           + QStringLiteral(TARVENIX_WORKER_FROM_PROGRAM) + QStringLiteral("/") + name);
 }
 
 void WorkerProcess::readLines()

@@ -5,10 +5,8 @@
 //
 // Exit code 0 once the job is done, 2 for an unknown job or malformed input.
 
-#ifdef TARVENIX_DROP_SIZES
-#include "worker/ScanJob.h"
-#endif
 #include "worker/SaveJob.h"
+#include "worker/ScanJob.h"
 
 #include <csignal>
 #include <cstdio>
@@ -68,12 +66,7 @@ int main(int argc, char *argv[])
     const std::string input = readAll(failed);
     if (failed)
         return 2;
-#ifdef TARVENIX_DROP_SIZES
     if (job == "scan")
         return ScanJob::run(input, writeLine);
-#else
-    if (job == "scan")
-        return 2;
-#endif
     return SaveJob::run(input, writeLine);
 }

@@ -26,6 +26,16 @@ TEST(ConvertSize, InvalidEntries)
     expectInvalidEntries(ConvertSize);
 }
 
+TEST(ConvertSize, UnitOutsideTheFiveIsInvalid)
+{
+    for (const int index : {-1, 5, 1000}) {
+        const ConversionOutcome outcome = ConvertSize("1", static_cast<Unit>(index), true, spanish);
+        EXPECT_FALSE(outcome.valid) << index;
+        EXPECT_TRUE(outcome.report.empty()) << index;
+        EXPECT_EQ(outcome.summary, "Introduzca un n\xFAmero v\xE1lido") << index;
+    }
+}
+
 // The explanation adds the same nine lines after the report whatever the unit and the
 // separators, never grouped; explanationLines() gives those lines (other tests take them there).
 TEST(ConvertSize, ExplanationAddsNineFixedLines)

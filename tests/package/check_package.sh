@@ -29,7 +29,7 @@ echo "Package: $deb"
 
 # Every file, folders left out.
 expected_files="./usr/bin/tarvenix
-./usr/bin/tarvenix-worker
+./usr/libexec/tarvenix/tarvenix-worker
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/tarvenix/changelog.gz
 ./usr/share/doc/tarvenix/copyright
@@ -50,7 +50,7 @@ actual_files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C
 
 # Every file and folder belongs to root; the programs are executable by all, the rest readable.
 modes=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }')
-grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/bin/tarvenix\(-worker\)\?$' <<<"$modes" \
+grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/\(bin/tarvenix\|libexec/tarvenix/tarvenix-worker\)$' <<<"$modes" \
     && fail "unexpected owners or permissions (above)"
 
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -127,13 +127,16 @@ for words in "soltarlos sobre la ventana" "ficheros y carpetas" "abrirlos con Ta
 done
 
 # lintian, pedantic, informational and experimental tags included: none but hardening-no-bindnow,
-# kept on purpose (-z now costs instructions before the window appears; see TARVENIX_HARDENING).
+# kept on purpose (-z now costs instructions before the window appears; see TARVENIX_HARDENING),
+# and hardening-no-fortify-functions for the worker, built with the same flags but calling no C
+# library function whose checked form the compiler needs in its release build.
 status=0
 verdict=$(lintian --pedantic --display-info --display-experimental --fail-on error "$deb" 2>&1) \
     || status=$?
 grep -v '^running with root privileges' <<<"$verdict" || true
 ((status == 0)) || fail "lintian reports an error"
-tags=$(grep -E '^[EWIPXO]: ' <<<"$verdict" | grep -vE ': hardening-no-bindnow( |$)' || true)
+tags=$(grep -E '^[EWIPXO]: ' <<<"$verdict" | grep -vE ': hardening-no-bindnow( |$)' \
+    | grep -vF ': hardening-no-fortify-functions [usr/libexec/tarvenix/tarvenix-worker]' || true)
 [ -z "$tags" ] || fail "lintian: $tags"
 
 if ((failures)); then

@@ -379,6 +379,8 @@ void ResourcesTest::desktopEntryNamesTheProgram()
     QCOMPARE(lines.takeFirst(), QStringLiteral("[Desktop Entry]"));
     QMap<QString, QString> entries;
     for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         QVERIFY2(equals > 0, qPrintable(line));
         entries.insert(line.left(equals), line.mid(equals + 1));
@@ -386,6 +388,7 @@ void ResourcesTest::desktopEntryNamesTheProgram()
     QCOMPARE(entries.value(QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(entries.value(QStringLiteral("Name")), QStringLiteral("Tarvenix"));
     QCOMPARE(entries.value(QStringLiteral("Exec")), QStringLiteral("tarvenix %F"));
+    QCOMPARE(entries.value(QStringLiteral("MimeType")), QStringLiteral("inode/directory;"));
     QCOMPARE(entries.value(QStringLiteral("Icon")), QStringLiteral(TARVENIX_APP_ID));
     QCOMPARE(entries.value(QStringLiteral("Terminal")), QStringLiteral("false"));
 }

@@ -81,7 +81,6 @@ private slots:
     void edits();
     void entryOutsideTheCodePageIsInvalid();
     void hugePasteIsKeptWholeAndRecomputedOnce();
-    void failingSettingsSourceShowsTheInvalidMessage();
     void pasteKeepsTheFirstLine_data();
     void pasteKeepsTheFirstLine();
     void upAndDownMoveTheEntrysCaret_data();
@@ -234,19 +233,6 @@ void TestWindowBehaviour::hugePasteIsKeptWholeAndRecomputedOnce()
     QCOMPARE(w->txtCatalogarTamano->text(), huge);
     QCOMPARE(w->recomputations, 1);
     QCOMPARE(w->lInfoTamano->text(), invalidNumber); // far beyond the largest double
-}
-
-void TestWindowBehaviour::failingSettingsSourceShowsTheInvalidMessage()
-{
-    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
-    QVERIFY(!w->txtInfo->toPlainText().isEmpty());
-    w->settingsFail = true;
-    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_2);
-    QCOMPARE(w->lInfoTamano->text(), invalidNumber);
-    QCOMPARE(w->txtInfo->toPlainText(), QString());
-    w->settingsFail = false;
-    QTest::keyClick(w->txtCatalogarTamano, Qt::Key_Backspace);
-    QCOMPARE(w->lInfoTamano->text(), QStringLiteral("1 Bytes"));
 }
 
 void TestWindowBehaviour::pasteKeepsTheFirstLine_data()

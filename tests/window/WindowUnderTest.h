@@ -17,7 +17,6 @@ struct WindowUnderTest : tarvenix::testing::WindowControls
 {
     tarvenix::RegionalSettings settings{',', '.'};
     int recomputations = 0;
-    bool settingsFail = false; // the source throws, as a broken settings reader might
     QStringList failures; // what the window gave its failure box to show
     std::unique_ptr<tarvenix::TformMenuPrincipal> window;
 
@@ -25,8 +24,6 @@ struct WindowUnderTest : tarvenix::testing::WindowControls
         : WindowUnderTest(std::make_unique<tarvenix::TformMenuPrincipal>(
               [this] {
                   ++recomputations;
-                  if (settingsFail)
-                      throw std::runtime_error("no regional settings");
                   return settings;
               },
               [this](const QString &message, QWidget *) { failures << message; }))

@@ -4,11 +4,15 @@
     WindowUnderWine.py TARVENIX_EXE WORK_FOLDER [SCREENSHOT]
 
 Starts its own Xvfb (on a display number the server picks; no window manager) and runs
-TARVENIX_EXE there under Wine, with a Wine prefix of its own in WORK_FOLDER (kept between runs;
+TARVENIX_EXE there under Wine, with a folder on its command line, with a Wine prefix of its own in WORK_FOLDER (kept between runs;
 a new one takes a few seconds more) and a Spanish (Spain) locale, compiled into WORK_FOLDER so
 that the system needs none installed. Then it checks what a user sees, through X:
 
 - a window titled "Tarvenix";
+- the folder named on the command line (two files, 1000 and 48 bytes, and a hard link to one of
+  them) gives its exact size, 1048 bytes, in the entry and the report;
+- a file dropped on the window from X (XDND, which Wine hands to the program as a Windows drop)
+  gives its size, 4096 bytes;
 - 1048575 typed into the entry gives the report in all five units with Spanish separators and
   the explanation (read back through the clipboard, which Wine shares with X);
 - an arrow key on the unit options picks Kilobytes, and the report follows;
@@ -40,6 +44,8 @@ TYPING_DELAY_MS = 60
 # Places in the window's client area at 96 dpi, from its stored definition.
 OPTION_BYTES = (13 + 8 + 10, 25 + 2 + 8)   # inside the group box at (8, 2)
 REPORT_AREA = (8 + 225, 104 + 110)
+ENTRY = (203 + 128, 58 + 10)
+XDND_DROP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "XdndDrop.py")
 
 EXPLANATION = [
     "",
@@ -148,21 +154,52 @@ def copied_report(desktop, window, previous=None):
     return wait_for(copy, "the report on the clipboard", timeout=20)
 
 
+def make_files(work):
+    """The folder named on the command line (1048 bytes, a hard link counted once) and the file
+    dropped from X (4096 bytes)."""
+    folder = os.path.join(work, "carpeta medida")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name, size in (("a.bin", 1000), ("b.bin", 48)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"x" * size)
+    os.link(os.path.join(folder, "a.bin"), os.path.join(folder, "enlace a.bin"))
+    dropped = os.path.join(work, "soltado.bin")
+    with open(dropped, "wb") as f:
+        f.write(b"y" * 4096)
+    return folder, dropped
+
+
 def run(exe, work, screenshot):
     desktop = WineDesktop(work)
+    folder, dropped = make_files(work)
     try:
         desktop.open()
-        program = desktop.start(["wine", exe])
+        program = desktop.start(["wine", exe, "Z:" + folder.replace("/", "\\")])
         window = wait_for(lambda: desktop.windows_titled("Tarvenix"), "a window titled Tarvenix",
                           timeout=90)[0]
         check(desktop.title(window) == "Tarvenix",
               "the window's title is %r" % desktop.title(window))
 
-        # The entry has the focus when the window opens.
-        desktop.x("xdotool", "mousemove", "--window", window, "200", "20", check=True)
-        time.sleep(1)
+        # The folder of the command line, measured by the scan's own process.
+        report = wait_for(lambda: (lambda text: text if text.startswith("1.048 Bytes son:\n")
+                                   else None)(copied_report(desktop, window)),
+                          "the size of the folder on the command line")
+
+        # A file dropped from X, in the middle of the window.
+        left, top, width, height = desktop.geometry(window)
+        subprocess.run(["/usr/bin/python3", XDND_DROP, "--display", desktop.env["DISPLAY"],
+                        "--at", str(left + width // 2), str(top + height // 2), dropped],
+                       check=True, timeout=60)
+        report = wait_for(lambda: (lambda text: text if text.startswith("4.096 Bytes son:\n")
+                                   else None)(copied_report(desktop, window, previous=report)),
+                          "the size of the dropped file")
+
+        # The entry, its text replaced by typing.
+        desktop.click(window, ENTRY)
+        desktop.key("ctrl+a")
         desktop.type("1048575")
-        report = copied_report(desktop, window)
+        report = copied_report(desktop, window, previous=report)
         check(report == report_text(BYTES_REPORT),
               "report of 1048575 Bytes:\n%r\nexpected\n%r" % (report, report_text(BYTES_REPORT)))
 
