@@ -39,8 +39,7 @@ QString readableTypeName(const std::type_info *type)
     return QString::fromStdString(name);
 }
 
-struct Caught
-{
+struct Caught {
     QString kind;
     QString message;
 };

@@ -15,8 +15,7 @@ namespace tarvenix {
 namespace {
 
 // A message of Qt's, kept with copies of its context's texts: those may not outlive the call.
-struct HeldMessage
-{
+struct HeldMessage {
     QtMsgType type;
     std::string file;
     int line;
@@ -46,16 +45,16 @@ void whileOpening(QtMsgType type, const QMessageLogContext &context, const QStri
     const std::lock_guard lock(g_mutex);
     if (type != QtFatalMsg) {
         const auto copy = [](const char *s) { return s != nullptr ? std::string(s) : std::string(); };
-        g_held.push_back({type, copy(context.file), context.line, copy(context.function),
-                          copy(context.category), text});
+        g_held.push_back(
+            {type, copy(context.file), context.line, copy(context.function), copy(context.category), text});
         return;
     }
     // Qt calls abort() once this returns; the application object is half made, so the process
     // ends here without running exit handlers or destructors.
     if (qEnvironmentVariableIsSet("QT_DEBUG_PLUGINS"))
         passOn(g_held);
-    const QString message = GraphicalDesktop::failureMessage(
-        qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+    const QString message = GraphicalDesktop::failureMessage(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                                             qgetenv("WAYLAND_DISPLAY"));
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     std::fflush(stderr);
     std::_Exit(1);
@@ -93,16 +92,14 @@ std::optional<QString> GraphicalDesktop::scaleFactorNote(const QByteArray &value
     const QLocale spanish(QLocale::Spanish);
     return QStringLiteral("Tarvenix no tiene en cuenta QT_SCALE_FACTOR=%1: ha de ser un número "
                           "entre %2 y %3.")
-        .arg(QString::fromUtf8(value), spanish.toString(kMinScaleFactor),
-             spanish.toString(kMaxScaleFactor));
+        .arg(QString::fromUtf8(value), spanish.toString(kMinScaleFactor), spanish.toString(kMaxScaleFactor));
 }
 
 QString GraphicalDesktop::failureMessage(const QByteArray &platform, const QByteArray &display,
                                          const QByteArray &waylandDisplay)
 {
     QStringList offered;
-    for (const auto &[name, value] : {std::pair{"QT_QPA_PLATFORM", platform},
-                                      std::pair{"DISPLAY", display},
+    for (const auto &[name, value] : {std::pair{"QT_QPA_PLATFORM", platform}, std::pair{"DISPLAY", display},
                                       std::pair{"WAYLAND_DISPLAY", waylandDisplay}}) {
         if (!value.isEmpty())
             offered << QString::fromLatin1(name) + QLatin1Char('=') + QString::fromUtf8(value);

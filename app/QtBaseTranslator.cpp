@@ -4,7 +4,8 @@
 
 namespace tarvenix {
 
-QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTranslator(parent)
+QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent)
+    : QTranslator(parent)
 {
     // The static Windows build has no Qt translations folder beside it.
 #ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
@@ -16,8 +17,8 @@ QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent) : QTr
     [[maybe_unused]] const bool found = load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
 }
 
-QString QtBaseTranslator::translate(const char *context, const char *sourceText,
-                                    const char *disambiguation, int n) const
+QString QtBaseTranslator::translate(const char *context, const char *sourceText, const char *disambiguation,
+                                    int n) const
 {
     // The catalogues answer "RTL" for right-to-left languages, which would mirror every window
     // and turn the direction of every text drawn.

@@ -30,8 +30,8 @@ class QtBaseTranslator : public QTranslator
 public:
     explicit QtBaseTranslator(const QLocale &locale, QObject *parent = nullptr);
 
-    QString translate(const char *context, const char *sourceText,
-                      const char *disambiguation = nullptr, int n = -1) const override;
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
+                      int n = -1) const override;
 };
 
 } // namespace tarvenix

@@ -35,15 +35,15 @@ extern "C" void onStopSignal(int)
 
 } // namespace
 
-SessionEndWatcher::SessionEndWatcher(QObject *parent) : QObject(parent)
+SessionEndWatcher::SessionEndWatcher(QObject *parent)
+    : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalSockets) != 0)
         return;
     notifier_ = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [] {
         char bytes[64];
-        while (::read(g_signalSockets[1], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(g_signalSockets[1], bytes, sizeof bytes) > 0) {}
         QCoreApplication::exit(0);
     });
 

@@ -83,8 +83,7 @@ bool TarvenixApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        QWidget *origin =
-            receiver->isWidgetType() ? static_cast<QWidget *>(receiver)->window() : nullptr;
+        QWidget *origin = receiver->isWidgetType() ? static_cast<QWidget *>(receiver)->window() : nullptr;
         FailureBox::showCaught(origin);
         return true;
     }

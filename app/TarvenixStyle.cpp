@@ -13,8 +13,8 @@ namespace {
 const QStyleOptionGroupBox *captionInEdge(const QStyleOptionComplex *option)
 {
     const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-    if (box == nullptr || box->text.isEmpty() || (box->subControls & QStyle::SC_GroupBoxCheckBox)
-        || (box->features & QStyleOptionFrame::Flat))
+    if (box == nullptr || box->text.isEmpty() || (box->subControls & QStyle::SC_GroupBoxCheckBox) ||
+        (box->features & QStyleOptionFrame::Flat))
         return nullptr;
     return box;
 }
@@ -92,8 +92,7 @@ QRect TarvenixStyle::subControlRect(ComplexControl control, const QStyleOptionCo
                 else if (box->textAlignment & Qt::AlignRight)
                     left = all.width() - caption.width() - kCaptionIndent;
                 return visualRect(box->direction, all,
-                                  QRect(all.x() + left, all.y(), caption.width(),
-                                        box->fontMetrics.height()));
+                                  QRect(all.x() + left, all.y(), caption.width(), box->fontMetrics.height()));
             }
             if (subControl == SC_GroupBoxFrame)
                 return all.adjusted(0, box->fontMetrics.height() / 2, 0, 0);
@@ -132,9 +131,8 @@ void TarvenixStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         painter->save();
         if (box->textColor.isValid())
             painter->setPen(box->textColor);
-        proxy()->drawItemText(painter, caption, alignment, box->palette,
-                              (box->state & State_Enabled) != 0, box->text,
-                              box->textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
+        proxy()->drawItemText(painter, caption, alignment, box->palette, (box->state & State_Enabled) != 0,
+                              box->text, box->textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
         painter->restore();
     }
 }

@@ -32,15 +32,17 @@ public:
     static constexpr int kWakeUpDelayMs = 500;
     static constexpr int kCaptionIndent = 8;
 
-    explicit TarvenixStyle(const QString &baseStyleKey) : QProxyStyle(baseStyleKey) {}
+    explicit TarvenixStyle(const QString &baseStyleKey)
+        : QProxyStyle(baseStyleKey)
+    {
+    }
 
-    int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
-                  const QWidget *widget = nullptr,
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                         SubControl subControl, const QWidget *widget = nullptr) const override;
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                         const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 
 private:
     // Everything of a group box frame's option that the base style's drawing can depend on; the

@@ -30,8 +30,8 @@ WindowsRegionalSettings::ChangeWatcher::ChangeWatcher(std::function<void()> chan
 {
 }
 
-bool WindowsRegionalSettings::ChangeWatcher::nativeEventFilter(const QByteArray &eventType,
-                                                               void *message, qintptr *)
+bool WindowsRegionalSettings::ChangeWatcher::nativeEventFilter(const QByteArray &eventType, void *message,
+                                                               qintptr *)
 {
     if (eventType != "windows_generic_MSG")
         return false;

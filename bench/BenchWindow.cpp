@@ -19,8 +19,11 @@ namespace {
 
 std::unique_ptr<TformMenuPrincipal> makeWindow()
 {
-    auto window = std::make_unique<TformMenuPrincipal>([] { return tarvenix::RegionalSettings{',', '.'}; },
-                                                       [](const QString &, QWidget *) {});
+    auto window = std::make_unique<TformMenuPrincipal>(
+        [] {
+            return tarvenix::RegionalSettings{',', '.'};
+        },
+        [](const QString &, QWidget *) {});
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -63,8 +66,10 @@ void recompute(benchmark::State &state, const QString &text)
 
 BENCHMARK_CAPTURE(recompute, typical, QStringLiteral("1048575"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(recompute, pasted_1e6_chars, longEntry(QLatin1Char('1')))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(recompute, pasted_1e6_digits_invalid, QString(1'000'000, QLatin1Char('1')))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(entryChange, typical, QStringLiteral("1048575"), QStringLiteral("1048576"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(recompute, pasted_1e6_digits_invalid, QString(1'000'000, QLatin1Char('1')))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(entryChange, typical, QStringLiteral("1048575"), QStringLiteral("1048576"))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(entryChange, pasted_1e6_chars, longEntry(QLatin1Char('1')), longEntry(QLatin1Char('2')))
     ->Unit(benchmark::kMicrosecond);
 

@@ -22,13 +22,13 @@ constexpr RegionalSettings spanish{',', '.'};
 
 constexpr std::string_view typicalEntries[] = {"1", "1048575", "  12,5  ", "1e300", "-0,5", "abc"};
 
-void countAllocations(benchmark::State& state, long long before)
+void countAllocations(benchmark::State &state, long long before)
 {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(tarvenix::bench::allocationCount() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(tarvenix::bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
-void typicalEntry(benchmark::State& state)
+void typicalEntry(benchmark::State &state)
 {
     const std::string_view entry = typicalEntries[state.range(0)];
     const bool explanation = state.range(1) != 0;
@@ -68,7 +68,7 @@ std::string longEntry(std::size_t length, LongShape shape)
     return entry;
 }
 
-void longEntry(benchmark::State& state)
+void longEntry(benchmark::State &state)
 {
     const auto shape = static_cast<LongShape>(state.range(1));
     const std::string entry = longEntry(static_cast<std::size_t>(state.range(0)), shape);
@@ -81,9 +81,7 @@ void longEntry(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * state.range(0));
 }
-BENCHMARK(longEntry)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1, 2}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(longEntry)->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -49,8 +49,7 @@ using namespace tarvenix;
 
 namespace {
 
-struct Sample
-{
+struct Sample {
     double cpuMs = 0;
     double wallMs = 0;
 };
@@ -139,8 +138,7 @@ protected:
     }
 };
 
-struct Row
-{
+struct Row {
     Sample paste, type, backspace, arrow, click;
     double idlePercent = 0;
     double paintsPerSecond = 0;
@@ -273,10 +271,11 @@ int main(int argc, char **argv)
             const Row row = run(shape, length);
             char cleared[32];
             std::snprintf(cleared, sizeof cleared, "%.0f/%.0f", row.keptMb, row.givenMb);
-            std::printf("%-9lld %-9s %-15s %-15s %-15s %-15s %-15s %7.2f %9.1f %13s\n", static_cast<long long>(length),
-                        shape == Shape::Digits ? "digits" : "fraction", cell(row.paste).c_str(),
-                        cell(row.type).c_str(), cell(row.backspace).c_str(), cell(row.arrow).c_str(),
-                        cell(row.click).c_str(), row.idlePercent, row.paintsPerSecond, cleared);
+            std::printf("%-9lld %-9s %-15s %-15s %-15s %-15s %-15s %7.2f %9.1f %13s\n",
+                        static_cast<long long>(length), shape == Shape::Digits ? "digits" : "fraction",
+                        cell(row.paste).c_str(), cell(row.type).c_str(), cell(row.backspace).c_str(),
+                        cell(row.arrow).c_str(), cell(row.click).c_str(), row.idlePercent,
+                        row.paintsPerSecond, cleared);
             std::fflush(stdout);
         }
     }

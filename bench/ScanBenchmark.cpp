@@ -50,13 +50,16 @@ using Clock = std::chrono::steady_clock;
 
 double cpuSeconds(const struct rusage &usage)
 {
-    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double ownCpuSeconds()
 {
-    struct rusage usage {};
+    struct rusage usage {
+    };
     ::getrusage(RUSAGE_SELF, &usage);
     return cpuSeconds(usage);
 }
@@ -116,7 +119,8 @@ double runDu(const std::string &folder)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    struct rusage usage {};
+    struct rusage usage {
+    };
     if (posix_spawnp(&pid, "du", &actions, nullptr, argv, environ) == 0)
         ::wait4(pid, nullptr, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
@@ -129,7 +133,8 @@ std::uint64_t filesystemTotal(const std::string &folder)
     std::uint64_t bytes = 0;
     std::set<std::pair<dev_t, ino_t>> linked;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+    for (auto it =
+             fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (error || !it->is_regular_file(error) || it->is_symlink(error))
             continue;
@@ -221,8 +226,8 @@ std::pair<Times, std::string> measure(const std::string &label, const std::strin
         }
     const auto row = [&label](const char *what, const std::vector<double> *times) {
         const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]);
-        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.2f | %7.2f |\n", label.c_str(), what, scan, du, walk,
-                    scan / du, scan / walk);
+        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.2f | %7.2f |\n", label.c_str(), what, scan,
+                    du, walk, scan / du, scan / walk);
     };
     row("wall", wall);
     row("processor", cpu);
@@ -262,7 +267,8 @@ int main(int argc, char *argv[])
         trees.emplace_back("/usr", "/usr");
     }
     std::printf("Medians of %d rounds, warm cache, in seconds: wall time, and processor time (user +\n"
-                "system, all threads)\n\n", rounds);
+                "system, all threads)\n\n",
+                rounds);
     std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s |\n", "tree", "time", "scan", "du -sb",
                 "std::filesystem", "scan/du", "scan/fs");
     std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|\n");
@@ -282,10 +288,10 @@ int main(int argc, char *argv[])
             }
             const Times &own = native[i].first;
             const char *label = trees[i].first.c_str();
-            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "wall", own.wall, wine->first.wall,
-                        wine->first.wall / own.wall);
-            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "processor", own.cpu, wine->first.cpu,
-                        wine->first.cpu / own.cpu);
+            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "wall", own.wall,
+                        wine->first.wall, wine->first.wall / own.wall);
+            std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "processor", own.cpu,
+                        wine->first.cpu, wine->first.cpu / own.cpu);
             if (wine->second != native[i].second)
                 std::printf("  totals differ: Linux %s bytes, Wine %s bytes\n", native[i].second.c_str(),
                             wine->second.c_str());

@@ -91,9 +91,13 @@ DecimalDigits reduce(double magnitude)
     return result;
 }
 
-class Writer {
+class Writer
+{
 public:
-    explicit Writer(std::span<char, formatFloatCapacity> buffer) : buffer_(buffer) {}
+    explicit Writer(std::span<char, formatFloatCapacity> buffer)
+        : buffer_(buffer)
+    {
+    }
 
     void put(char c) { buffer_[length_++] = c; }
     void put(std::string_view s)
@@ -108,7 +112,7 @@ private:
     std::size_t length_ = 0;
 };
 
-void writeScientific(Writer& out, DecimalDigits number, char decimalSeparator)
+void writeScientific(Writer &out, DecimalDigits number, char decimalSeparator)
 {
     number.roundHalfUp(scientificDigits);
     out.put(number.digits[0]);
@@ -122,7 +126,7 @@ void writeScientific(Writer& out, DecimalDigits number, char decimalSeparator)
     out.put(std::string_view(power, static_cast<std::size_t>(r.ptr - power)));
 }
 
-void writeFixed(Writer& out, const DecimalDigits& number, int decimals, char decimalSeparator,
+void writeFixed(Writer &out, const DecimalDigits &number, int decimals, char decimalSeparator,
                 char thousandsSeparator)
 {
     const auto digitAt = [&number](int i) {
@@ -147,8 +151,8 @@ void writeFixed(Writer& out, const DecimalDigits& number, int decimals, char dec
 
 } // namespace
 
-std::string_view FormatFloat(double value, int decimals, char decimalSeparator,
-                             char thousandsSeparator, std::span<char, formatFloatCapacity> buffer)
+std::string_view FormatFloat(double value, int decimals, char decimalSeparator, char thousandsSeparator,
+                             std::span<char, formatFloatCapacity> buffer)
 {
     Writer out(buffer);
     decimalSeparator = effectiveDecimalSeparator(decimalSeparator);

@@ -42,7 +42,7 @@ inline constexpr std::size_t formatFloatCapacity = 48;
 std::string FormatFloat(double value, int decimals, char decimalSeparator, char thousandsSeparator);
 
 // The same text, written into `buffer` instead of a new string; the view points into `buffer`.
-std::string_view FormatFloat(double value, int decimals, char decimalSeparator,
-                             char thousandsSeparator, std::span<char, formatFloatCapacity> buffer);
+std::string_view FormatFloat(double value, int decimals, char decimalSeparator, char thousandsSeparator,
+                             std::span<char, formatFloatCapacity> buffer);
 
 } // namespace tarvenix

@@ -13,7 +13,9 @@ namespace tarvenix {
 
 namespace {
 
-constexpr std::string_view invalidSummary = "Introduzca un n\xFA" "mero v\xE1" "lido";
+constexpr std::string_view invalidSummary = "Introduzca un n\xFA"
+                                            "mero v\xE1"
+                                            "lido";
 
 constexpr std::array<std::string_view, 9> explanation = {
     "",
@@ -73,7 +75,8 @@ std::span<const std::string_view, 9> explanationLines()
     return explanation;
 }
 
-ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings)
+ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation,
+                              RegionalSettings settings)
 {
     const std::optional<double> value = StrToFloat(entryText, settings.decimalSeparator);
     if (!value || static_cast<std::size_t>(unit) >= units.size())

@@ -15,7 +15,11 @@ enum class Unit { Bytes, Kilobytes, Megabytes, Gigabytes, Terabytes };
 // valid: the entry was a number in range. report: 6 lines, or 15 with the explanation; empty
 // when not valid. summary: the size in the largest unit in which it is at least 1, or
 // "Introduzca un número válido" when not valid. Texts are Windows-1252 bytes ("ó" is 0xF3).
-struct ConversionOutcome { bool valid = false; std::vector<std::string> report; std::string summary; };
+struct ConversionOutcome {
+    bool valid = false;
+    std::vector<std::string> report;
+    std::string summary;
+};
 
 // Lines 7 to 15 of a report with the explanation, the same for every entry and every setting:
 // two empty lines, "Donde:" and six lines on bits, bytes and the four factors, never grouped.
@@ -49,7 +53,8 @@ std::span<const std::string_view, 9> explanationLines();
 //   "1.048.575 Bytes son:", "", "1.023,999 Kilobytes (KB)", "0,999999 Megabytes (MB)",
 //   "0,000976562 Gigabytes (GB)", "0,000000953673 Terabytes (TB)"
 // and the summary "1.024,00 KB"; "2e296" in Terabytes is invalid.
-ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings);
+ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation,
+                              RegionalSettings settings);
 
 // The summary of a finite size of `bytes` bytes, exactly as ConvertSize writes it for an entry
 // worth `bytes` bytes. Example (decimal ',', thousands '.'): sizeSummary(1048575.0, ...) gives

@@ -19,7 +19,7 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool take(std::string_view& rest, char c)
+bool take(std::string_view &rest, char c)
 {
     if (rest.empty() || rest.front() != c)
         return false;
@@ -27,19 +27,18 @@ bool take(std::string_view& rest, char c)
     return true;
 }
 
-void skipBlanks(std::string_view& rest)
+void skipBlanks(std::string_view &rest)
 {
-    while (take(rest, ' ')) {
-    }
+    while (take(rest, ' ')) {}
 }
 
 // Whether a '-' was taken; '+' is tried first.
-bool takeMinus(std::string_view& rest)
+bool takeMinus(std::string_view &rest)
 {
     return !take(rest, '+') && take(rest, '-');
 }
 
-std::string_view takeDigits(std::string_view& rest)
+std::string_view takeDigits(std::string_view &rest)
 {
     std::size_t count = 0;
     while (count < rest.size() && isDigit(rest[count]))
@@ -50,7 +49,7 @@ std::string_view takeDigits(std::string_view& rest)
 }
 
 // [(E|e) [+|-] digits], digits taken while the value so far is below 500.
-int takeExponent(std::string_view& rest)
+int takeExponent(std::string_view &rest)
 {
     if (!take(rest, 'e') && !take(rest, 'E'))
         return 0;
@@ -112,7 +111,7 @@ constexpr long long underflowExponent = -324;
 // The double nearest to a scanned number, ties to even, with its sign (also on zero); nullopt
 // beyond the largest finite double. A magnitude too small for a double becomes a subnormal or a
 // signed zero.
-std::optional<double> nearestDouble(const DecimalNumber& number)
+std::optional<double> nearestDouble(const DecimalNumber &number)
 {
     const double zero = number.negative ? -0.0 : 0.0;
     const std::size_t significant = number.integerDigits.size() + number.fractionDigits.size();
@@ -136,12 +135,12 @@ std::optional<double> nearestDouble(const DecimalNumber& number)
 
     buffer[length++] = 'e';
     const long long scientificExponent = number.exponent - static_cast<long long>(length - 1);
-    char* const bufferEnd = buffer.data() + buffer.size();
+    char *const bufferEnd = buffer.data() + buffer.size();
     const std::to_chars_result written = std::to_chars(buffer.data() + length, bufferEnd, scientificExponent);
 
     double magnitude = 0.0;
-    const std::from_chars_result read =
-        std::from_chars(buffer.data(), written.ptr, magnitude, std::chars_format::scientific);
+    const std::from_chars_result read = std::from_chars(buffer.data(), written.ptr, magnitude,
+                                                        std::chars_format::scientific);
     if (read.ec == std::errc::result_out_of_range)
         return number.exponent > 0 ? std::nullopt : std::optional<double>(zero);
     if (read.ec != std::errc{} || read.ptr != written.ptr || !std::isfinite(magnitude))
@@ -170,7 +169,8 @@ std::optional<DecimalNumber> scanDecimalNumber(std::string_view text, char decim
 
 std::optional<double> StrToFloat(std::string_view text, char decimalSeparator)
 {
-    const std::optional<DecimalNumber> number = scanDecimalNumber(text, effectiveDecimalSeparator(decimalSeparator));
+    const std::optional<DecimalNumber> number = scanDecimalNumber(
+        text, effectiveDecimalSeparator(decimalSeparator));
     if (!number)
         return std::nullopt;
     return nearestDouble(*number);

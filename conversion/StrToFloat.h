@@ -53,7 +53,7 @@ std::optional<double> StrToFloat(std::string_view text, char decimalSeparator);
 // with exponent 0.
 struct DecimalNumber {
     bool negative = false;
-    std::string_view integerDigits;  // the significant digits written before the separator
+    std::string_view integerDigits; // the significant digits written before the separator
     std::string_view fractionDigits; // those written after it
     long long exponent = 0;
 };

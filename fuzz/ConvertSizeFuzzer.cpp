@@ -25,7 +25,7 @@ using tarvenix::RegionalSettings;
 using tarvenix::Unit;
 namespace reference = tarvenix::testing::ExactReference;
 
-void require(bool condition, const char* what)
+void require(bool condition, const char *what)
 {
     if (!condition) {
         std::fprintf(stderr, "broken invariant: %s\n", what);
@@ -40,18 +40,19 @@ std::optional<std::uint64_t> bitsOf(std::optional<double> value)
     return std::bit_cast<std::uint64_t>(*value);
 }
 
-void print(const char* title, const ConversionOutcome& outcome)
+void print(const char *title, const ConversionOutcome &outcome)
 {
-    std::fprintf(stderr, "%s: valid %d, summary \"%s\"\n", title, outcome.valid ? 1 : 0, outcome.summary.c_str());
-    for (const std::string& line : outcome.report)
+    std::fprintf(stderr, "%s: valid %d, summary \"%s\"\n", title, outcome.valid ? 1 : 0,
+                 outcome.summary.c_str());
+    for (const std::string &line : outcome.report)
         std::fprintf(stderr, "  \"%s\"\n", line.c_str());
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
     const std::uint8_t control = size > 0 ? data[0] : 0;
     const auto unit = static_cast<Unit>((control & 0x7F) % 5);
     const bool showExplanation = (control & 0x80) != 0;
@@ -67,13 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> read = tarvenix::StrToFloat(entry, settings.decimalSeparator);
     require(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO) == 0, "floating-point fault raised");
 
-    const std::optional<std::uint64_t> expectedRead = bitsOf(reference::readNumber(entry, settings.decimalSeparator));
+    const std::optional<std::uint64_t> expectedRead = bitsOf(
+        reference::readNumber(entry, settings.decimalSeparator));
     require(bitsOf(reference::readNumberWithStrtod(entry, settings.decimalSeparator)) == expectedRead,
             "the reference reads as strtod does");
     require(bitsOf(read) == expectedRead, "StrToFloat reads as the reference does");
 
     const ConversionOutcome expected = reference::convertSize(entry, unit, showExplanation, settings);
-    if (outcome.valid != expected.valid || outcome.report != expected.report || outcome.summary != expected.summary) {
+    if (outcome.valid != expected.valid || outcome.report != expected.report ||
+        outcome.summary != expected.summary) {
         print("ConvertSize", outcome);
         print("reference", expected);
         require(false, "ConvertSize gives the reference's outcome");

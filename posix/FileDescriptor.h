@@ -15,13 +15,19 @@ namespace tarvenix {
 class FileDescriptor
 {
 public:
-    explicit FileDescriptor(int fd = -1) noexcept : fd_(fd) {}
+    explicit FileDescriptor(int fd = -1) noexcept
+        : fd_(fd)
+    {
+    }
     ~FileDescriptor()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
     FileDescriptor &operator=(FileDescriptor &&other) noexcept
     {
         FileDescriptor old(std::exchange(fd_, std::exchange(other.fd_, -1)));

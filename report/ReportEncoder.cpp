@@ -28,8 +28,8 @@ ReportEncoder::Outcome ReportEncoder::encode(QStringView text)
             continue;
         }
         char32_t codePoint = unit;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text[i + 1].unicode()))
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
             codePoint = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
         return UnsavableCharacter{codePoint, line, column};
     }

@@ -26,10 +26,9 @@ namespace tarvenix {
 //   encode(u"a\u2029b ☃")           -> UnsavableCharacter{U+2603, line 2, column 3}
 namespace ReportEncoder {
 
-struct UnsavableCharacter
-{
+struct UnsavableCharacter {
     char32_t codePoint = 0;
-    std::size_t line = 0;   // counted from 1
+    std::size_t line = 0; // counted from 1
     std::size_t column = 0; // counted from 1, in characters
     bool operator==(const UnsavableCharacter &) const = default;
 };

@@ -110,8 +110,8 @@ bool strippedByWriting(int fd, const struct stat &status)
         return false;
     __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    return ::syscall(SYS_capget, &header, data) != 0
-        || (data[CAP_FSETID / 32].effective & (1U << (CAP_FSETID % 32))) == 0;
+    return ::syscall(SYS_capget, &header, data) != 0 ||
+           (data[CAP_FSETID / 32].effective & (1U << (CAP_FSETID % 32))) == 0;
 }
 
 // A FIFO, a device or a socket, opened without blocking. A reader that stops reading for
@@ -152,8 +152,8 @@ std::optional<Outcome> replaceByRename(const char *path, int fd, const struct st
         return std::nullopt;
     const QString name = QFile::decodeName(resolved.get());
     struct stat now = {};
-    if (QFile::encodeName(name) != resolved.get() || ::stat(resolved.get(), &now) != 0
-        || !sameFile(now, status))
+    if (QFile::encodeName(name) != resolved.get() || ::stat(resolved.get(), &now) != 0 ||
+        !sameFile(now, status))
         return std::nullopt;
     // QSaveFile's temporary is named after the file with ".XXXXXX" added, which must fit too.
     const std::size_t nameLength = std::strlen(std::strrchr(resolved.get(), '/') + 1);
@@ -166,8 +166,8 @@ std::optional<Outcome> replaceByRename(const char *path, int fd, const struct st
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return std::nullopt;
     struct stat fresh = {};
-    if (::fstat(file.handle(), &fresh) != 0 || fresh.st_gid != status.st_gid
-        || (fresh.st_mode & 07777) != (status.st_mode & 07777) || hasAttributes(file.handle())) {
+    if (::fstat(file.handle(), &fresh) != 0 || fresh.st_gid != status.st_gid ||
+        (fresh.st_mode & 07777) != (status.st_mode & 07777) || hasAttributes(file.handle())) {
         file.cancelWriting();
         return std::nullopt;
     }
@@ -243,8 +243,8 @@ FileDescriptor openForWriting(const std::string &path, std::string &created)
         if (length <= 0 || length == sizeof target)
             return FileDescriptor(retried([&] { return ::open(name.c_str(), flags); }));
         const std::size_t slash = target[0] == '/' ? std::string::npos : name.rfind('/');
-        name = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1))
-            + std::string(target, static_cast<std::size_t>(length));
+        name = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) +
+               std::string(target, static_cast<std::size_t>(length));
     }
     errno = ELOOP;
     return FileDescriptor();

@@ -20,9 +20,9 @@ struct FileIdentity {
 // What a folder listing or a look at a caller's path found, as the scan's rules need it.
 struct FolderEntry {
     enum class Kind {
-        File,       // a regular file: size and identity are set
-        Folder,     // a folder to walk: name is set (in a listing)
-        Other,      // counts nothing: a link, a device, a FIFO, a socket
+        File, // a regular file: size and identity are set
+        Folder, // a folder to walk: name is set (in a listing)
+        Other, // counts nothing: a link, a device, a FIFO, a socket
         Unreadable, // could not be looked at
     };
     Kind kind = Kind::Other;
@@ -30,7 +30,7 @@ struct FolderEntry {
     std::uint64_t size = 0;
     FileIdentity identity;
     bool linked = false; // another name may lead to the same file
-    bool known = true;   // the identity tells the file from all others
+    bool known = true; // the identity tells the file from all others
 };
 
 } // namespace tarvenix

@@ -27,11 +27,30 @@ bool holdsNoStoredBytes(const struct statfs &system)
     // Not in <linux/magic.h>: configfs, mqueue, fusectl.
     constexpr unsigned long kConfigFs = 0x62656570, kMqueue = 0x19800202, kFuseCtl = 0x65735543;
     constexpr unsigned long kinds[] = {
-        PROC_SUPER_MAGIC,  SYSFS_MAGIC,          CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,  DEBUGFS_MAGIC,
-        TRACEFS_MAGIC,     SECURITYFS_MAGIC,     kConfigFs,          EFIVARFS_MAGIC,       BPF_FS_MAGIC,
-        PSTOREFS_MAGIC,    DEVPTS_SUPER_MAGIC,   kMqueue,            kFuseCtl,             SELINUX_MAGIC,
-        SMACK_MAGIC,       AAFS_MAGIC,           BINFMTFS_MAGIC,     RDTGROUP_SUPER_MAGIC, NSFS_MAGIC,
-        BINDERFS_SUPER_MAGIC, XENFS_SUPER_MAGIC, OPENPROM_SUPER_MAGIC, USBDEVICE_SUPER_MAGIC,
+        PROC_SUPER_MAGIC,
+        SYSFS_MAGIC,
+        CGROUP_SUPER_MAGIC,
+        CGROUP2_SUPER_MAGIC,
+        DEBUGFS_MAGIC,
+        TRACEFS_MAGIC,
+        SECURITYFS_MAGIC,
+        kConfigFs,
+        EFIVARFS_MAGIC,
+        BPF_FS_MAGIC,
+        PSTOREFS_MAGIC,
+        DEVPTS_SUPER_MAGIC,
+        kMqueue,
+        kFuseCtl,
+        SELINUX_MAGIC,
+        SMACK_MAGIC,
+        AAFS_MAGIC,
+        BINFMTFS_MAGIC,
+        RDTGROUP_SUPER_MAGIC,
+        NSFS_MAGIC,
+        BINDERFS_SUPER_MAGIC,
+        XENFS_SUPER_MAGIC,
+        OPENPROM_SUPER_MAGIC,
+        USBDEVICE_SUPER_MAGIC,
     };
     // f_type is signed on some systems; the magic numbers are 32 bits.
     const auto kind = static_cast<unsigned long>(system.f_type) & 0xFFFF'FFFFUL;
@@ -50,8 +69,8 @@ FolderEntry LinuxFolder::look(const NativePath &path)
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     else if (S_ISREG(status.st_mode) && !(::statfs(path.c_str(), &system) == 0 && holdsNoStoredBytes(system)))
-        found = {FolderEntry::Kind::File, {}, static_cast<std::uint64_t>(status.st_size), identityOf(status),
-                 true, true};
+        found = {FolderEntry::Kind::File, {},   static_cast<std::uint64_t>(status.st_size),
+                 identityOf(status),      true, true};
     return found;
 }
 
@@ -103,8 +122,9 @@ FolderEntry LinuxFolder::entry(const char *name, unsigned char type) const
     else if (::fstatat(descriptor_.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         found.kind = FolderEntry::Kind::Unreadable;
     else if (S_ISREG(status.st_mode))
-        found = {FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size),
-                 identityOf(status), status.st_nlink > 1, true};
+        found = {
+            FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size), identityOf(status),
+            status.st_nlink > 1,     true};
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     return found;

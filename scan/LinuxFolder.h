@@ -54,8 +54,8 @@ public:
                 const auto *record = reinterpret_cast<const dirent64 *>(buffer + offset);
                 offset += record->d_reclen;
                 // Links, FIFOs, sockets and devices count nothing and need no stat.
-                if (isDotOrDotDot(record->d_name) || (record->d_type != DT_DIR && record->d_type != DT_REG
-                                                      && record->d_type != DT_UNKNOWN))
+                if (isDotOrDotDot(record->d_name) ||
+                    (record->d_type != DT_DIR && record->d_type != DT_REG && record->d_type != DT_UNKNOWN))
                     continue;
                 if (!visit(entry(record->d_name, record->d_type)))
                     return true;

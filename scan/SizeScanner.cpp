@@ -57,8 +57,8 @@ private:
         std::size_t operator()(const FileIdentity &identity) const noexcept
         {
             // File numbers are dense and volumes few: mix both so that the buckets fill evenly.
-            std::uint64_t h = (identity.file ^ identity.fileHigh) * 0x9E3779B97F4A7C15ULL
-                              ^ (identity.volume + 0x632BE59BD9B4E019ULL);
+            std::uint64_t h = (identity.file ^ identity.fileHigh) * 0x9E3779B97F4A7C15ULL ^
+                              (identity.volume + 0x632BE59BD9B4E019ULL);
             h ^= h >> 29;
             return static_cast<std::size_t>(h);
         }
@@ -95,7 +95,10 @@ std::string ByteCount::digits() const
 class SizeScanner::Walk
 {
 public:
-    explicit Walk(SizeScanner &scanner) : scanner_(scanner) {}
+    explicit Walk(SizeScanner &scanner)
+        : scanner_(scanner)
+    {
+    }
 
     // Counts the caller's paths themselves: files at once, folders onto the stack.
     void start(const std::vector<NativePath> &paths)
@@ -195,7 +198,8 @@ private:
     {
         if (tally.files != 0) {
             scanner_.files_.fetch_add(tally.files, std::memory_order_relaxed);
-            const std::uint64_t before = scanner_.bytes_.fetch_add(tally.bytes.low, std::memory_order_relaxed);
+            const std::uint64_t before = scanner_.bytes_.fetch_add(tally.bytes.low,
+                                                                   std::memory_order_relaxed);
             const std::uint64_t carry = before + tally.bytes.low < before ? 1 : 0;
             if (tally.bytes.high + carry != 0)
                 scanner_.bytesHigh_.fetch_add(tally.bytes.high + carry, std::memory_order_relaxed);
@@ -254,7 +258,10 @@ private:
     unsigned busy_ = 0;
 };
 
-SizeScanner::SizeScanner(unsigned threads) noexcept : threads_(threads == 0 ? 1 : threads) {}
+SizeScanner::SizeScanner(unsigned threads) noexcept
+    : threads_(threads == 0 ? 1 : threads)
+{
+}
 
 ScanResult SizeScanner::scan(const std::vector<NativePath> &paths) noexcept
 {
@@ -284,7 +291,9 @@ ScanResult SizeScanner::scan(const std::vector<NativePath> &paths) noexcept
     const ScanProgress counted = progress();
     result.files = counted.files;
     result.bytes = counted.bytes;
-    result.status = isCancelled() ? ScanStatus::Cancelled : failed ? ScanStatus::Failed : ScanStatus::Complete;
+    result.status = isCancelled() ? ScanStatus::Cancelled
+                    : failed      ? ScanStatus::Failed
+                                  : ScanStatus::Complete;
     return result;
 }
 

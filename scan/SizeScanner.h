@@ -35,15 +35,15 @@ struct ByteCount {
 };
 
 enum class ScanStatus {
-    Complete,  // every item was walked; the figures are exact for what could be read
+    Complete, // every item was walked; the figures are exact for what could be read
     Cancelled, // cancel() came first; the figures are partial and mean nothing
-    Failed,    // the scan ran out of memory; the figures are partial and mean nothing
+    Failed, // the scan ran out of memory; the figures are partial and mean nothing
 };
 
 struct ScanResult {
     ScanStatus status = ScanStatus::Complete;
-    ByteCount bytes;              // the apparent size: the sum of the byte lengths of the files
-    std::uint64_t files = 0;      // the regular files counted, each file once
+    ByteCount bytes; // the apparent size: the sum of the byte lengths of the files
+    std::uint64_t files = 0; // the regular files counted, each file once
     std::uint64_t unreadable = 0; // the entries skipped because they could not be read
 };
 
@@ -119,7 +119,7 @@ private:
     unsigned threads_;
     std::atomic<bool> cancelled_{false};
     std::atomic<std::uint64_t> files_{0};
-    std::atomic<std::uint64_t> bytes_{0};     // ByteCount::low
+    std::atomic<std::uint64_t> bytes_{0}; // ByteCount::low
     std::atomic<std::uint64_t> bytesHigh_{0}; // ByteCount::high
 };
 

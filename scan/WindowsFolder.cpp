@@ -56,8 +56,8 @@ FolderEntry WindowsFolder::look(const NativePath &path)
     const std::unique_ptr<void, Closer> handle(
         ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
-    if (full.empty() || handle.get() == INVALID_HANDLE_VALUE
-        || !::GetFileInformationByHandle(handle.get(), &information))
+    if (full.empty() || handle.get() == INVALID_HANDLE_VALUE ||
+        !::GetFileInformationByHandle(handle.get(), &information))
         return found;
     if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         found.kind = FolderEntry::Kind::Folder;

@@ -17,7 +17,10 @@ namespace {
 class LinkLabelAccessible : public QAccessibleWidget
 {
 public:
-    explicit LinkLabelAccessible(LinkLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit LinkLabelAccessible(LinkLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {

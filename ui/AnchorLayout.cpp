@@ -17,8 +17,9 @@ AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
     Anchors anchors;
     for (const QString &name : names) {
         const QString given = name.trimmed();
-        for (const auto &[word, edge] : {std::pair{"left", Qt::LeftEdge}, std::pair{"top", Qt::TopEdge},
-                                         std::pair{"right", Qt::RightEdge}, std::pair{"bottom", Qt::BottomEdge}}) {
+        for (const auto &[word, edge] :
+             {std::pair{"left", Qt::LeftEdge}, std::pair{"top", Qt::TopEdge},
+              std::pair{"right", Qt::RightEdge}, std::pair{"bottom", Qt::BottomEdge}}) {
             if (given == QLatin1String(word))
                 anchors |= edge;
         }
@@ -27,7 +28,8 @@ AnchorLayout::Anchors AnchorLayout::parse(const QString &text)
 }
 
 AnchorLayout::AnchorLayout(QSize referenceSize, QWidget *parent)
-    : QLayout(parent), reference_(referenceSize)
+    : QLayout(parent),
+      reference_(referenceSize)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -82,7 +84,8 @@ QSize AnchorLayout::minimumSize() const
     for (const Entry &entry : entries_) {
         if (entry.item->isEmpty()) // a hidden widget
             continue;
-        const QRect geometry = entry.item->widget() ? entry.item->widget()->geometry() : entry.item->geometry();
+        const QRect geometry = entry.item->widget() ? entry.item->widget()->geometry()
+                                                    : entry.item->geometry();
         if ((entry.anchors & (Qt::LeftEdge | Qt::RightEdge)) == Qt::LeftEdge)
             range.setWidth(std::max(range.width(), geometry.x() + geometry.width()));
         if ((entry.anchors & (Qt::TopEdge | Qt::BottomEdge)) == Qt::TopEdge)

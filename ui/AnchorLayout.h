@@ -61,8 +61,7 @@ public:
 private:
     QSize visibleSize(const QRect &rect) const;
 
-    struct Entry
-    {
+    struct Entry {
         QLayoutItem *item = nullptr;
         Anchors anchors;
         QRect stored;

@@ -41,7 +41,8 @@ std::optional<std::vector<NativePath>> localPaths(const QMimeData *data)
             return std::nullopt;
         // The name's own bytes, percent-decoded from the URL: they need not be UTF-8, and
         // toLocalFile() would turn such a name into one that names another file, or nothing.
-        paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+        paths.push_back(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 #else
         paths.push_back(url.toLocalFile().toStdWString());
 #endif
@@ -71,7 +72,8 @@ QString counted(std::uint64_t count, RegionalSettings settings)
 } // namespace
 
 DropSizeController::DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings)
-    : QObject(window), regionalSettings_(std::move(regionalSettings))
+    : QObject(window),
+      regionalSettings_(std::move(regionalSettings))
 {
     setObjectName(QStringLiteral("dropSizeController"));
     window->setAcceptDrops(true);

@@ -33,7 +33,9 @@ void LongEntryTuning::setGiveBack(void (*giveBack)())
     g_giveBack = giveBack;
 }
 
-LongEntryTuning::LongEntryTuning(QLineEdit *entry) : QObject(entry), entry_(entry)
+LongEntryTuning::LongEntryTuning(QLineEdit *entry)
+    : QObject(entry),
+      entry_(entry)
 {
     entry_->installEventFilter(this);
     connect(entry_, &QLineEdit::textChanged, this, [this](const QString &text) {

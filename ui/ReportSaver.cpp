@@ -55,7 +55,8 @@ void placeOnMonitor(QWidget *box, const QWidget *window, int aboveDivisor)
     const QSize size = box->testAttribute(Qt::WA_Resized) ? box->size() : box->sizeHint();
     // The geometry without the frame: what QWidget::move() means differs before and after the
     // window has been created and shown once.
-    if (const std::optional<QPoint> corner = WindowPlacement::centred(area, size.grownBy(frame), aboveDivisor))
+    if (const std::optional<QPoint> corner = WindowPlacement::centred(area, size.grownBy(frame),
+                                                                      aboveDivisor))
         box->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), size));
 }
 
@@ -98,13 +99,12 @@ QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
     const char32_t codePoint = unsavable.codePoint;
     // An invisible character (a zero-width space, a control) is named by its code alone.
     const QString glyph = QChar::isPrint(codePoint) && !QChar::isSurrogate(codePoint)
-        ? QStringLiteral(" «%1»").arg(QString::fromUcs4(&codePoint, 1))
-        : QString();
+                              ? QStringLiteral(" «%1»").arg(QString::fromUcs4(&codePoint, 1))
+                              : QString();
     return QStringLiteral("El informe contiene el carácter%1 (U+%2, línea %3, columna %4), que "
                           "no se puede guardar en un fichero de texto Windows-1252.\n\n"
                           "Cámbielo o bórrelo y vuelva a guardar.")
-        .arg(glyph,
-             QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0'),
+        .arg(glyph, QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0'),
              QString::number(unsavable.line), QString::number(unsavable.column));
 }
 
@@ -114,9 +114,8 @@ QString unsavableMessage(const ReportEncoder::UnsavableCharacter &unsavable)
 void keepExtensionOnAllFilesType(QFileDialog *dialog, QLineEdit *nameEdit)
 {
     auto texts = std::make_shared<std::pair<QString, QString>>(); // before, now
-    QObject::connect(nameEdit, &QLineEdit::textChanged, dialog, [texts](const QString &text) {
-        texts->first = std::exchange(texts->second, text);
-    });
+    QObject::connect(nameEdit, &QLineEdit::textChanged, dialog,
+                     [texts](const QString &text) { texts->first = std::exchange(texts->second, text); });
     QObject::connect(dialog, &QFileDialog::filterSelected, nameEdit, [texts, nameEdit] {
         const auto &[before, now] = *texts;
         const qsizetype dot = before.lastIndexOf(u'.');
@@ -130,25 +129,28 @@ const QString proposedName = QStringLiteral("Resultado conversión");
 // A folder's path typed into the name box and confirmed opens that folder but stays in the box,
 // where it keeps the completion list open over the file types and the save button disabled. Once
 // the folder is open, the box holds the proposed name again.
-void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit, std::shared_ptr<QString> shownFolder)
+void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit,
+                                 std::shared_ptr<QString> shownFolder)
 {
     auto *model = dialog->findChild<QFileSystemModel *>();
     if (model == nullptr)
         return;
     // The model's root is the folder shown, however the dialog got there.
-    QObject::connect(model, &QFileSystemModel::rootPathChanged, nameEdit, [nameEdit, shownFolder](const QString &folder) {
-        const QString before = std::exchange(*shownFolder, folder);
-        const QString typed = nameEdit->text();
-        if (typed.isEmpty() || before.isEmpty())
-            return;
-        const QFileInfo named(QDir(before).filePath(typed));
-        if (!named.isDir() || QDir(named.absoluteFilePath()) != QDir(folder))
-            return;
-        if (QCompleter *completer = nameEdit->completer(); completer != nullptr && completer->popup() != nullptr)
-            completer->popup()->hide();
-        nameEdit->setText(proposedName);
-        nameEdit->selectAll();
-    });
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, nameEdit,
+                     [nameEdit, shownFolder](const QString &folder) {
+                         const QString before = std::exchange(*shownFolder, folder);
+                         const QString typed = nameEdit->text();
+                         if (typed.isEmpty() || before.isEmpty())
+                             return;
+                         const QFileInfo named(QDir(before).filePath(typed));
+                         if (!named.isDir() || QDir(named.absoluteFilePath()) != QDir(folder))
+                             return;
+                         if (QCompleter *completer = nameEdit->completer();
+                             completer != nullptr && completer->popup() != nullptr)
+                             completer->popup()->hide();
+                         nameEdit->setText(proposedName);
+                         nameEdit->selectAll();
+                     });
 }
 
 // The detail view's Size, Type and Date columns are as wide as their texts in every folder shown,
@@ -209,7 +211,11 @@ public:
 
 } // namespace
 
-ReportSaver::ReportSaver(QWidget *window) : window_(window), shownFolder_(std::make_shared<QString>()) {}
+ReportSaver::ReportSaver(QWidget *window)
+    : window_(window),
+      shownFolder_(std::make_shared<QString>())
+{
+}
 
 ReportSaver::~ReportSaver()
 {

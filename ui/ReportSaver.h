@@ -72,10 +72,10 @@ private:
     void finish(const std::optional<QString> &failure);
 
     QWidget *window_;
-    WorkerProcess *worker_ = nullptr;         // the running save, or null
+    WorkerProcess *worker_ = nullptr; // the running save, or null
     QFileDialog *dialog_ = nullptr;
-    int filterIndex_ = 0;                     // the file type of the last confirmed save
-    std::shared_ptr<QString> shownFolder_;    // the folder the dialog shows, before it opens another
+    int filterIndex_ = 0; // the file type of the last confirmed save
+    std::shared_ptr<QString> shownFolder_; // the folder the dialog shows, before it opens another
 };
 
 } // namespace tarvenix

@@ -31,8 +31,9 @@ double ratio(const QColor &a, const QColor &b)
 QColor firstReadable(const QColor &background, std::initializer_list<QColor> candidates)
 {
     const auto contrast = [&background](const QColor &candidate) { return ratio(candidate, background); };
-    const auto readable = std::find_if(candidates.begin(), candidates.end(),
-                                       [&](const QColor &candidate) { return contrast(candidate) >= kReadable; });
+    const auto readable = std::find_if(candidates.begin(), candidates.end(), [&](const QColor &candidate) {
+        return contrast(candidate) >= kReadable;
+    });
     if (readable != candidates.end())
         return *readable;
     // max_element keeps the first of equals.

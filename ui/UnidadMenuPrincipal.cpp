@@ -57,7 +57,8 @@ QFont windowFont()
     // sans-serif stands in.
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
-        for (const char *candidate : {"MS Sans Serif", "Liberation Sans Narrow", "Nimbus Sans Narrow", "Arial Narrow"}) {
+        for (const char *candidate :
+             {"MS Sans Serif", "Liberation Sans Narrow", "Nimbus Sans Narrow", "Arial Narrow"}) {
             if (installed.contains(QLatin1String(candidate), Qt::CaseInsensitive))
                 return QString::fromLatin1(candidate);
         }
@@ -79,7 +80,8 @@ QFont windowFont()
 class ClientScrollArea : public QScrollArea
 {
 public:
-    explicit ClientScrollArea(QWidget *parent) : QScrollArea(parent)
+    explicit ClientScrollArea(QWidget *parent)
+        : QScrollArea(parent)
     {
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
@@ -159,7 +161,8 @@ void TformMenuPrincipal::setUpClientArea()
 
     anchorLayout_ = new AnchorLayout(referenceClientSize, ui->clientArea);
     for (QWidget *control : ui->clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        anchorLayout_->addAnchoredWidget(control, AnchorLayout::parse(control->property("anchors").toString()));
+        anchorLayout_->addAnchoredWidget(control,
+                                         AnchorLayout::parse(control->property("anchors").toString()));
 }
 
 // What the stored definition cannot say: texts, fonts, colours, the unit options' ids, the
@@ -171,9 +174,10 @@ void TformMenuPrincipal::setUpControls()
     ui->LWEB->setText(QStringLiteral(TARVENIX_WEB_ADDRESS));
     fitToText(ui->LWEB);
     unitGroup_ = new QButtonGroup(this);
-    for (const auto &[option, unit] : {std::pair{ui->opBytes, Unit::Bytes}, std::pair{ui->opKB, Unit::Kilobytes},
-                                       std::pair{ui->opMB, Unit::Megabytes}, std::pair{ui->opGB, Unit::Gigabytes},
-                                       std::pair{ui->opTB, Unit::Terabytes}})
+    for (const auto &[option, unit] :
+         {std::pair{ui->opBytes, Unit::Bytes}, std::pair{ui->opKB, Unit::Kilobytes},
+          std::pair{ui->opMB, Unit::Megabytes}, std::pair{ui->opGB, Unit::Gigabytes},
+          std::pair{ui->opTB, Unit::Terabytes}})
         unitGroup_->addButton(option, static_cast<int>(unit));
     showPrompt();
 
@@ -182,8 +186,10 @@ void TformMenuPrincipal::setUpControls()
     // Hidden while the entry box is not focused; Qt already deselects when the focus moves
     // within the window, and this covers the window losing the activation.
     QPalette entryPalette = ui->txtCatalogarTamano->palette();
-    entryPalette.setBrush(QPalette::Inactive, QPalette::Highlight, entryPalette.brush(QPalette::Inactive, QPalette::Base));
-    entryPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText, entryPalette.brush(QPalette::Inactive, QPalette::Text));
+    entryPalette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                          entryPalette.brush(QPalette::Inactive, QPalette::Base));
+    entryPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                          entryPalette.brush(QPalette::Inactive, QPalette::Text));
     ui->txtCatalogarTamano->setPalette(entryPalette);
 
     ui->txtCatalogarTamano->setValidator(new SingleLineValidator(ui->txtCatalogarTamano));
@@ -197,7 +203,8 @@ void TformMenuPrincipal::setUpKeys()
     // button and click it later, by animation, and would not take Shift+Alt.
     ui->bGuardar->setShortcut(QKeySequence());
     ui->bCerrar->setShortcut(QKeySequence());
-    for (const auto &[button, key] : {std::pair{ui->bGuardar, Qt::Key_G}, std::pair{ui->bCerrar, Qt::Key_C}}) {
+    for (const auto &[button, key] :
+         {std::pair{ui->bGuardar, Qt::Key_G}, std::pair{ui->bCerrar, Qt::Key_C}}) {
         auto *shortcut = new QShortcut(this);
         shortcut->setKeys({Qt::ALT | key, Qt::ALT | Qt::SHIFT | key, QKeyCombination(key), Qt::SHIFT | key});
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
@@ -215,10 +222,11 @@ void TformMenuPrincipal::setUpKeys()
             ui->bCerrar->click();
     });
     // A one-line entry takes Up as Left and Down as Right, Shift and Ctrl included.
-    for (const auto &[from, to] : {std::pair{Qt::Key_Up, Qt::Key_Left}, std::pair{Qt::Key_Down, Qt::Key_Right}}) {
+    for (const auto &[from, to] :
+         {std::pair{Qt::Key_Up, Qt::Key_Left}, std::pair{Qt::Key_Down, Qt::Key_Right}}) {
         for (const Qt::KeyboardModifiers modifiers :
-             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
-              Qt::ShiftModifier | Qt::ControlModifier}) {
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
+              Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ShiftModifier | Qt::ControlModifier}) {
             auto *sideways = new QShortcut(QKeyCombination(modifiers, from), ui->txtCatalogarTamano);
             sideways->setContext(Qt::WidgetShortcut);
             connect(sideways, &QShortcut::activated, this, [this, to, modifiers] {
@@ -236,7 +244,8 @@ void TformMenuPrincipal::connectHandlers()
         if (checked)
             opBytesClick();
     });
-    connect(ui->txtCatalogarTamano, &QLineEdit::textChanged, this, &TformMenuPrincipal::txtCatalogarTamanoChange);
+    connect(ui->txtCatalogarTamano, &QLineEdit::textChanged, this,
+            &TformMenuPrincipal::txtCatalogarTamanoChange);
     connect(ui->bGuardar, &QPushButton::clicked, this, &TformMenuPrincipal::bGuardarClick);
     connect(ui->bCerrar, &QPushButton::clicked, this, &TformMenuPrincipal::bCerrarClick);
     connect(ui->LWEB, &LinkLabel::clicked, this, &TformMenuPrincipal::LWEBClick);
@@ -274,7 +283,8 @@ void TformMenuPrincipal::txtCatalogarTamanoChange()
     try {
         // A character without a Windows-1252 byte can never be part of a number.
         if (const std::optional<std::string> entry = Windows1252::fromUnicode(ui->txtCatalogarTamano->text()))
-            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), ui->opInfoConversion->isChecked(), settings);
+            outcome = ConvertSize(*entry, Unit(unitGroup_->checkedId()), ui->opInfoConversion->isChecked(),
+                                  settings);
         for (const std::string &line : outcome.report) {
             report += Windows1252::toUnicode(line);
             report += QLatin1Char('\n');
@@ -386,8 +396,9 @@ void TformMenuPrincipal::applyReadableColours()
     QPalette linkPalette = ui->LWEB->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QPalette &own = palette();
-        summaryPalette.setColor(group, QPalette::WindowText,
-                                TextContrast::firstReadable(skyBlue, {own.color(group, QPalette::WindowText), Qt::black}));
+        summaryPalette.setColor(
+            group, QPalette::WindowText,
+            TextContrast::firstReadable(skyBlue, {own.color(group, QPalette::WindowText), Qt::black}));
         linkPalette.setColor(group, QPalette::WindowText,
                              TextContrast::firstReadable(own.color(group, QPalette::Window),
                                                          {pureBlue, own.color(group, QPalette::Link),
@@ -404,7 +415,8 @@ void TformMenuPrincipal::setVisible(bool visible)
     if (visible && !shownOnce_) {
         shownOnce_ = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(), referenceOuterSize_))
+            if (const std::optional<QPoint> corner = WindowPlacement::centred(screen->geometry(),
+                                                                              referenceOuterSize_))
                 move(*corner);
         }
     }

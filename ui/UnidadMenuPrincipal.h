@@ -103,7 +103,7 @@ private:
     std::unique_ptr<ReportSaver> saver_;
     QSize referenceOuterSize_; // the outer size the centring rule counts
     bool shownOnce_ = false;
-    bool scanShown_ = false;    // the summary shows a scan's progress
+    bool scanShown_ = false; // the summary shows a scan's progress
     QString summaryBeforeScan_; // shown again should the scan fail
 };
 

@@ -44,10 +44,13 @@ WorkerProcess::WorkerProcess(Job job, const QByteArray &input, QObject *parent)
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         // Queued: start() may report it before anyone listens.
         if (error == QProcess::FailedToStart) {
-            QMetaObject::invokeMethod(this, [this] {
-                if (process_)
-                    emit ended(false);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (process_)
+                        emit ended(false);
+                },
+                Qt::QueuedConnection);
         }
     });
     process_->start(program(), {job == Job::Scan ? QStringLiteral("scan") : QStringLiteral("save")});
@@ -99,8 +102,8 @@ QString WorkerProcess::program()
 #else
     const QString name = QStringLiteral("tarvenix-worker");
 #endif
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/")
-                           + QStringLiteral(TARVENIX_WORKER_FROM_PROGRAM) + QStringLiteral("/") + name);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                           QStringLiteral(TARVENIX_WORKER_FROM_PROGRAM) + QStringLiteral("/") + name);
 }
 
 void WorkerProcess::readLines()

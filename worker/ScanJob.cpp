@@ -82,8 +82,8 @@ int ScanJob::run(std::string_view input, const Output &output)
     SizeScanner scanner;
     ScanResult result;
     try {
-        std::future<ScanResult> scan =
-            std::async(std::launch::async, [&scanner, &paths] { return scanner.scan(paths); });
+        std::future<ScanResult> scan = std::async(std::launch::async,
+                                                  [&scanner, &paths] { return scanner.scan(paths); });
         while (scan.wait_for(progressInterval) != std::future_status::ready) {
             const ScanProgress progress = scanner.progress();
             if (!output(line<3>('p', {progress.files, progress.bytes.high, progress.bytes.low})))

@@ -8,8 +8,7 @@ using namespace tarvenix;
 
 namespace {
 
-struct Mapping
-{
+struct Mapping {
     const char *name;
     char byte;
     char16_t character;
@@ -17,16 +16,16 @@ struct Mapping
 
 //                                  byte     character
 constexpr Mapping kMappings[] = {
-    {"ascii digit",                 '5',     u'5'},
-    {"o acute",                     '\xF3',  u'\u00F3'},
-    {"a acute",                     '\xE1',  u'\u00E1'},
-    {"no-break space",              '\xA0',  u'\u00A0'},
-    {"euro sign",                   '\x80',  u'\u20AC'},
-    {"right single quote",          '\x92',  u'\u2019'},
-    {"y diaeresis capital",         '\x9F',  u'\u0178'},
-    {"undefined byte 0x81",         '\x81',  u'\u0081'},
-    {"undefined byte 0x9D",         '\x9D',  u'\u009D'},
-    {"nul",                         '\0',    u'\0'},
+    {"ascii digit", '5', u'5'},
+    {"o acute", '\xF3', u'\u00F3'},
+    {"a acute", '\xE1', u'\u00E1'},
+    {"no-break space", '\xA0', u'\u00A0'},
+    {"euro sign", '\x80', u'\u20AC'},
+    {"right single quote", '\x92', u'\u2019'},
+    {"y diaeresis capital", '\x9F', u'\u0178'},
+    {"undefined byte 0x81", '\x81', u'\u0081'},
+    {"undefined byte 0x9D", '\x9D', u'\u009D'},
+    {"nul", '\0', u'\0'},
 };
 
 TEST(Windows1252, MapsEachByteToItsCharacterAndBack)

@@ -23,9 +23,13 @@ using testing::ExactReference::readNumberWithStrtod;
 
 // Generates entries of every shape the rules care about from a fixed seed, so a failure can be
 // replayed by its index.
-class EntryGenerator {
+class EntryGenerator
+{
 public:
-    explicit EntryGenerator(std::uint64_t seed) : random_(seed) {}
+    explicit EntryGenerator(std::uint64_t seed)
+        : random_(seed)
+    {
+    }
 
     std::uint64_t below(std::uint64_t bound) { return random_() % bound; }
     bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
@@ -42,19 +46,18 @@ public:
 
     std::string integer() { return sign() + digits(1 + below(20)); }
 
-    std::string decimal(char separator)
-    {
-        return sign() + digits(below(13)) + separator + digits(below(16));
-    }
+    std::string decimal(char separator) { return sign() + digits(below(13)) + separator + digits(below(16)); }
 
     // Mantissas scaled to the edges of the double range and of the subnormals.
     std::string nearLimits(char separator)
     {
-        static const int exponents[] = {308, 309, 307, 296, 297, 305, -307, -308, -309, -320, -323, -324, -325, -330};
+        static const int exponents[] = {308,  309,  307,  296,  297,  305,  -307,
+                                        -308, -309, -320, -323, -324, -325, -330};
         std::string mantissa = digits(1) + separator + digits(below(20));
         if (mantissa[0] == '0')
             mantissa[0] = '1' + static_cast<char>(below(9));
-        return sign() + mantissa + (chance(50) ? "e" : "E") + std::to_string(exponents[below(std::size(exponents))]);
+        return sign() + mantissa + (chance(50) ? "e" : "E") +
+               std::to_string(exponents[below(std::size(exponents))]);
     }
 
     // Integer plus j / 2^t written out exactly: halfway cases for every number of decimals.
@@ -81,7 +84,7 @@ public:
 
     std::string negativeZero(char separator)
     {
-        static const char* const forms[] = {"-0", "-", "-0", "-00", "+0", "-0e12", "-0e-12"};
+        static const char *const forms[] = {"-0", "-", "-0", "-00", "+0", "-0e12", "-0e-12"};
         std::string text = forms[below(std::size(forms))];
         if (text == "-")
             text += separator;
@@ -100,7 +103,7 @@ public:
         char text[64];
         const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
         std::string result(text, r.ptr);
-        for (char& c : result) {
+        for (char &c : result) {
             if (c == '.')
                 c = separator;
         }
@@ -109,7 +112,8 @@ public:
 
     std::string mutated(std::string text, RegionalSettings settings)
     {
-        const char inserts[] = {settings.thousandsSeparator, settings.decimalSeparator, '\t', ' ', 'e', '-', 'x', '5'};
+        const char inserts[] = {
+            settings.thousandsSeparator, settings.decimalSeparator, '\t', ' ', 'e', '-', 'x', '5'};
         const std::size_t at = below(text.size() + 1);
         text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), inserts[below(std::size(inserts))]);
         return text;
@@ -120,14 +124,30 @@ public:
         const char separator = effectiveDecimalSeparator(settings.decimalSeparator);
         std::string text;
         switch (shape % 8) {
-        case 0: text = integer(); break;
-        case 1: text = decimal(separator); break;
-        case 2: text = nearLimits(separator); break;
-        case 3: text = dyadic(separator); break;
-        case 4: text = bigDyadic(); break;
-        case 5: text = negativeZero(separator); break;
-        case 6: text = anyDouble(separator); break;
-        default: text = mutated(chance(50) ? decimal(separator) : integer(), settings); break;
+        case 0:
+            text = integer();
+            break;
+        case 1:
+            text = decimal(separator);
+            break;
+        case 2:
+            text = nearLimits(separator);
+            break;
+        case 3:
+            text = dyadic(separator);
+            break;
+        case 4:
+            text = bigDyadic();
+            break;
+        case 5:
+            text = negativeZero(separator);
+            break;
+        case 6:
+            text = anyDouble(separator);
+            break;
+        default:
+            text = mutated(chance(50) ? decimal(separator) : integer(), settings);
+            break;
         }
         if (chance(15))
             text = std::string(below(4), ' ') + text + std::string(below(4), ' ');
@@ -152,8 +172,10 @@ TEST(Differential, AgreesWithExactReference)
         const std::string entry = generator.entry(i, settings);
         const auto unit = static_cast<Unit>(generator.below(5));
         const bool explanation = generator.chance(20);
-        SCOPED_TRACE("case " + std::to_string(i) + " entry \"" + entry + "\" unit " + std::to_string(static_cast<int>(unit))
-                     + " separators " + std::to_string(settings.decimalSeparator) + "/" + std::to_string(settings.thousandsSeparator));
+        SCOPED_TRACE("case " + std::to_string(i) + " entry \"" + entry + "\" unit " +
+                     std::to_string(static_cast<int>(unit)) + " separators " +
+                     std::to_string(settings.decimalSeparator) + "/" +
+                     std::to_string(settings.thousandsSeparator));
 
         const auto expectedRead = bitsOf(readNumber(entry, settings.decimalSeparator));
         ASSERT_EQ(bitsOf(readNumberWithStrtod(entry, settings.decimalSeparator)), expectedRead);

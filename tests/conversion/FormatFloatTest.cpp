@@ -10,7 +10,7 @@ namespace tarvenix {
 namespace {
 
 struct Writing {
-    const char* name;
+    const char *name;
     double value;
     int decimals;
     char decimalSeparator;
@@ -49,17 +49,22 @@ TEST(FormatFloat, Examples)
         {"decimals beyond eighteen are clamped", 0.1, 40, '.', ',', "0.100000000000000006"},
         {"negative decimals are zero decimals", 12.5, -3, '.', ',', "13"},
         {"nul decimal separator is a point", 1.5, 1, '\0', ',', "1.5"},
-        {"no-break space groups", 1234567.0, 0, ',', '\xA0', "1\xA0" "234\xA0" "567"},
+        {"no-break space groups", 1234567.0, 0, ',', '\xA0',
+         "1\xA0"
+         "234\xA0"
+         "567"},
         {"infinity", std::numeric_limits<double>::infinity(), 2, '.', ',', "INF"},
         {"negative infinity", -std::numeric_limits<double>::infinity(), 2, '.', ',', "-INF"},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), 2, '.', ',', "NAN"},
         {"largest double", std::numeric_limits<double>::max(), 12, ',', '.', "1,79769313486232E308"},
     };
-    for (const Writing& row : rows) {
+    for (const Writing &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(FormatFloat(row.value, row.decimals, row.decimalSeparator, row.thousandsSeparator), row.text);
+        EXPECT_EQ(FormatFloat(row.value, row.decimals, row.decimalSeparator, row.thousandsSeparator),
+                  row.text);
         std::array<char, formatFloatCapacity> buffer{};
-        EXPECT_EQ(FormatFloat(row.value, row.decimals, row.decimalSeparator, row.thousandsSeparator, buffer), row.text);
+        EXPECT_EQ(FormatFloat(row.value, row.decimals, row.decimalSeparator, row.thousandsSeparator, buffer),
+                  row.text);
     }
 }
 

@@ -22,7 +22,7 @@ inline std::optional<std::uint64_t> bitsOf(std::optional<double> value)
 
 // One row of a reading table.
 struct Reading {
-    const char* name;
+    const char *name;
     std::string text;
     char decimalSeparator;
     std::optional<std::uint64_t> bits; // of the expected double; nullopt: fails

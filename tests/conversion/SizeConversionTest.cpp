@@ -53,7 +53,10 @@ TEST(ConvertSize, ExplanationAddsNineFixedLines)
     };
     EXPECT_EQ(std::vector<std::string>(explanationLines().begin(), explanationLines().end()), explanation);
 
-    struct Row { Unit unit; RegionalSettings settings; };
+    struct Row {
+        Unit unit;
+        RegionalSettings settings;
+    };
     const Row rows[] = {{Unit::Kilobytes, spanish}, {Unit::Bytes, english}, {Unit::Terabytes, spanish}};
     for (const Row &row : rows) {
         SCOPED_TRACE(static_cast<int>(row.unit));
@@ -70,18 +73,21 @@ TEST(ConvertSize, ExplanationAddsNineFixedLines)
 // A scanned byte count, beyond 2^53 and 2^64 too, is summarised as the same digits typed in Bytes.
 TEST(SizeSummary, IsTheSummaryOfTheCountTypedInBytes)
 {
-    struct Row { std::string_view bytes; std::string_view summary; };
+    struct Row {
+        std::string_view bytes;
+        std::string_view summary;
+    };
     constexpr Row rows[] = {
         //  bytes                                       summary
-        {"0",                                           "0 Bytes"},
-        {"1023",                                        "1.023 Bytes"},
-        {"1152",                                        "1,13 KB"},
-        {"1048575",                                     "1.024,00 KB"},
-        {"1099511627775",                               "1.024,00 GB"},
-        {"9007199254740993",                            "8.192,00 TB"},
-        {"18446744073709551616",                        "16.777.216,00 TB"},
-        {"18446744073709551617",                        "16.777.216,00 TB"},
-        {"340282366920938463463374607431768211455",     "3,09485009821345E26 TB"},
+        {"0", "0 Bytes"},
+        {"1023", "1.023 Bytes"},
+        {"1152", "1,13 KB"},
+        {"1048575", "1.024,00 KB"},
+        {"1099511627775", "1.024,00 GB"},
+        {"9007199254740993", "8.192,00 TB"},
+        {"18446744073709551616", "16.777.216,00 TB"},
+        {"18446744073709551617", "16.777.216,00 TB"},
+        {"340282366920938463463374607431768211455", "3,09485009821345E26 TB"},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(sizeSummary(*StrToFloat(row.bytes, '.'), spanish), row.summary) << row.bytes;
@@ -93,7 +99,7 @@ TEST(SizeSummary, IsTheSummaryOfTheCountTypedInBytes)
 // overflow traps enabled, so not even the flag may be raised.
 TEST(ConvertSize, RaisesNoOverflowInvalidOrDivisionFlag)
 {
-    const std::string_view entries[] = {"2e296", "1e309", "1,7976931348623159e308", "1e4999", "1e-400",
+    const std::string_view entries[] = {"2e296",    "1e309", "1,7976931348623159e308",  "1e4999", "1e-400",
                                         "4,9e-324", "1e296", "-1,7976931348623157e308", "abc"};
     for (const std::string_view entry : entries) {
         for (const Unit unit : {Unit::Bytes, Unit::Terabytes}) {
@@ -111,7 +117,7 @@ TEST(ConvertSize, MillionCharacterEntries)
 {
     constexpr std::size_t million = 1000000;
     struct Row {
-        const char* name;
+        const char *name;
         std::string entry;
         bool valid;
         std::string_view firstLine;
@@ -127,7 +133,7 @@ TEST(ConvertSize, MillionCharacterEntries)
         {"blanks", std::string(million, ' '), false, ""},
         {"separators", std::string(million, ','), false, ""},
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const ConversionOutcome outcome = ConvertSize(row.entry, Unit::Bytes, false, spanish);
         EXPECT_EQ(outcome.valid, row.valid);

@@ -58,7 +58,7 @@ TEST(StrToFloat, LongTailsKeepCorrectRounding)
         {"more than 5119 fraction digits", "0," + std::string(5199, '0') + "1e4999", ',', bitsOf(1e-201)},
         {"long fraction scaled up", "0," + std::string(4000, '0') + "15e4001", ',', bitsOf(1.5)},
     };
-    for (const Reading& row : rows) {
+    for (const Reading &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(bitsOf(StrToFloat(row.text, row.decimalSeparator)), row.bits);
     }

@@ -15,7 +15,7 @@ using testing::readingExamples;
 
 TEST(StrToFloat, Examples)
 {
-    for (const Reading& row : readingExamples) {
+    for (const Reading &row : readingExamples) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(bitsOf(StrToFloat(row.text, row.decimalSeparator)), row.bits);
     }

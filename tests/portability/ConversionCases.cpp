@@ -8,21 +8,26 @@ namespace {
 
 // Decimal and thousands separators as users have them, and the odd ones the core must take.
 constexpr std::array<RegionalSettings, 9> separatorPairs = {{
-    {'.', ','}, {',', '.'}, {',', '\xA0'}, {'.', '\''}, {',', ' '},
-    {'.', '\0'}, {'\0', ','}, {',', '\x92'}, {'.', '.'},
+    {'.', ','},
+    {',', '.'},
+    {',', '\xA0'},
+    {'.', '\''},
+    {',', ' '},
+    {'.', '\0'},
+    {'\0', ','},
+    {',', '\x92'},
+    {'.', '.'},
 }};
 
 // The sizes at which the summary moves to the next unit: 1024 to the power 0 to 4.
-constexpr std::array<std::uint64_t, 5> unitThresholds = {
-    1, 1024, 1048576, 1073741824, 1099511627776};
+constexpr std::array<std::uint64_t, 5> unitThresholds = {1, 1024, 1048576, 1073741824, 1099511627776};
 
-constexpr std::array<int, 20> limitExponents = {
-    307, 308, 309, 310, 296, 297, 292, 300, 16, 22,
-    -307, -308, -309, -310, -320, -322, -323, -324, -325, -330};
+constexpr std::array<int, 20> limitExponents = {307,  308,  309,  310,  296,  297,  292,  300,  16,   22,
+                                                -307, -308, -309, -310, -320, -322, -323, -324, -325, -330};
 
 constexpr std::array<std::string_view, 22> oddEntries = {
-    "", " ", "-", "+", "e", "e5", "E-3", "inf", "nan", "NaN", "0x1A", "1e", "1e+", "1e-",
-    "--1", "+-1", "1e5000", "1e499", "1e500", "0e99999", "-0", "00000"};
+    "",   " ",   "-",   "+",   "e",   "e5",     "E-3",   "inf",   "nan",     "NaN", "0x1A",
+    "1e", "1e+", "1e-", "--1", "+-1", "1e5000", "1e499", "1e500", "0e99999", "-0",  "00000"};
 
 std::string hexByte(unsigned char byte)
 {
@@ -71,9 +76,13 @@ std::optional<std::string> unescape(std::string_view text)
 
 // Every draw is a statement of its own: the operands of + and the arguments of a call are
 // evaluated in an unspecified order, which would let two compilers build different cases.
-class CaseGenerator {
+class CaseGenerator
+{
 public:
-    explicit CaseGenerator(std::uint64_t seed) : random_(seed) {}
+    explicit CaseGenerator(std::uint64_t seed)
+        : random_(seed)
+    {
+    }
 
     Case next()
     {
@@ -95,13 +104,13 @@ private:
     bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
     char byte() { return static_cast<char>(below(256)); }
 
-    void appendDigits(std::string& text, std::uint64_t count)
+    void appendDigits(std::string &text, std::uint64_t count)
     {
         for (std::uint64_t i = 0; i < count; ++i)
             text.push_back(static_cast<char>('0' + below(10)));
     }
 
-    void appendSign(std::string& text)
+    void appendSign(std::string &text)
     {
         if (chance(20))
             text += '-';
@@ -109,13 +118,13 @@ private:
             text += '+';
     }
 
-    void appendExponent(std::string& text, int exponent)
+    void appendExponent(std::string &text, int exponent)
     {
         text += chance(50) ? 'e' : 'E';
         text += std::to_string(exponent);
     }
 
-    void insertAnywhere(std::string& text, char c)
+    void insertAnywhere(std::string &text, char c)
     {
         const std::uint64_t at = below(text.size() + 1);
         text.insert(at, 1, c);
@@ -136,19 +145,35 @@ private:
             text += separator;
             appendDigits(text, below(17));
             break;
-        case 2: appendScientific(text, separator); break;
-        case 3: appendNearLimits(text, separator); break;
-        case 4: appendHalfway(text, separator); break;
-        case 5: appendAtThreshold(text, separator); break;
-        case 6: appendLongDigits(text, separator); break;
-        case 7: appendDisturbed(text, settings.thousandsSeparator, separator); break;
-        case 8: text = oddEntries[below(oddEntries.size())]; break;
-        default: appendRandomBytes(text); break;
+        case 2:
+            appendScientific(text, separator);
+            break;
+        case 3:
+            appendNearLimits(text, separator);
+            break;
+        case 4:
+            appendHalfway(text, separator);
+            break;
+        case 5:
+            appendAtThreshold(text, separator);
+            break;
+        case 6:
+            appendLongDigits(text, separator);
+            break;
+        case 7:
+            appendDisturbed(text, settings.thousandsSeparator, separator);
+            break;
+        case 8:
+            text = oddEntries[below(oddEntries.size())];
+            break;
+        default:
+            appendRandomBytes(text);
+            break;
         }
         return text;
     }
 
-    void appendScientific(std::string& text, char separator)
+    void appendScientific(std::string &text, char separator)
     {
         appendSign(text);
         appendDigits(text, below(6));
@@ -167,7 +192,7 @@ private:
     }
 
     // Mantissas scaled to the edges of the double range and of the subnormals.
-    void appendNearLimits(std::string& text, char separator)
+    void appendNearLimits(std::string &text, char separator)
     {
         appendSign(text);
         text += static_cast<char>('1' + below(9));
@@ -178,7 +203,7 @@ private:
 
     // An integer plus j / 2^t written out exactly (j odd): ties for the rounding of every
     // number of decimals up to t.
-    void appendHalfway(std::string& text, char separator)
+    void appendHalfway(std::string &text, char separator)
     {
         const unsigned t = 1 + static_cast<unsigned>(below(18));
         const std::uint64_t j = below(std::uint64_t{1} << t) | 1;
@@ -194,7 +219,7 @@ private:
     }
 
     // Just below, at and just above the size at which the summary changes unit.
-    void appendAtThreshold(std::string& text, char separator)
+    void appendAtThreshold(std::string &text, char separator)
     {
         const std::uint64_t threshold = unitThresholds[below(unitThresholds.size())];
         switch (below(4)) {
@@ -218,7 +243,7 @@ private:
         }
     }
 
-    void appendLongDigits(std::string& text, char separator)
+    void appendLongDigits(std::string &text, char separator)
     {
         appendSign(text);
         std::string digits;
@@ -234,7 +259,7 @@ private:
 
     // A valid shape with blanks around it, a thousands separator, the other separator or a
     // stray byte put in.
-    void appendDisturbed(std::string& text, char thousandsSeparator, char separator)
+    void appendDisturbed(std::string &text, char thousandsSeparator, char separator)
     {
         static constexpr std::array<std::string_view, 5> blanks = {" ", "  ", "\t", "\xA0", "\n"};
         appendSign(text);
@@ -246,13 +271,19 @@ private:
             text.insert(0, blanks[below(blanks.size())]);
             text += blanks[below(blanks.size())];
             break;
-        case 1: insertAnywhere(text, thousandsSeparator); break;
-        case 2: insertAnywhere(text, separator == '.' ? ',' : '.'); break;
-        default: insertAnywhere(text, byte()); break;
+        case 1:
+            insertAnywhere(text, thousandsSeparator);
+            break;
+        case 2:
+            insertAnywhere(text, separator == '.' ? ',' : '.');
+            break;
+        default:
+            insertAnywhere(text, byte());
+            break;
         }
     }
 
-    void appendRandomBytes(std::string& text)
+    void appendRandomBytes(std::string &text)
     {
         static constexpr std::string_view likely = "0123456789+-eE.,  ";
         const std::uint64_t length = below(13);
@@ -275,20 +306,20 @@ std::vector<Case> generate(std::size_t count, std::uint64_t seed)
     return cases;
 }
 
-std::string formatCase(const Case& conversionCase)
+std::string formatCase(const Case &conversionCase)
 {
-    return std::to_string(static_cast<int>(conversionCase.unit)) + ' '
-        + (conversionCase.showExplanation ? '1' : '0') + ' '
-        + hexByte(static_cast<unsigned char>(conversionCase.settings.decimalSeparator)) + ' '
-        + hexByte(static_cast<unsigned char>(conversionCase.settings.thousandsSeparator)) + ' '
-        + escape(conversionCase.entry);
+    return std::to_string(static_cast<int>(conversionCase.unit)) + ' ' +
+           (conversionCase.showExplanation ? '1' : '0') + ' ' +
+           hexByte(static_cast<unsigned char>(conversionCase.settings.decimalSeparator)) + ' ' +
+           hexByte(static_cast<unsigned char>(conversionCase.settings.thousandsSeparator)) + ' ' +
+           escape(conversionCase.entry);
 }
 
 std::optional<Case> parseCase(std::string_view line)
 {
     // "U X DD TT entry": the fixed fields take the first 10 characters.
-    if (line.size() < 10 || line[1] != ' ' || line[3] != ' ' || line[6] != ' ' || line[9] != ' '
-        || line[0] < '0' || line[0] > '4' || (line[2] != '0' && line[2] != '1'))
+    if (line.size() < 10 || line[1] != ' ' || line[3] != ' ' || line[6] != ' ' || line[9] != ' ' ||
+        line[0] < '0' || line[0] > '4' || (line[2] != '0' && line[2] != '1'))
         return std::nullopt;
     const std::optional<unsigned char> decimalSeparator = parseHexByte(line.substr(4, 2));
     const std::optional<unsigned char> thousandsSeparator = parseHexByte(line.substr(7, 2));
@@ -303,11 +334,11 @@ std::optional<Case> parseCase(std::string_view line)
     return result;
 }
 
-std::string formatOutcome(const ConversionOutcome& outcome)
+std::string formatOutcome(const ConversionOutcome &outcome)
 {
     std::string line = outcome.valid ? "1" : "0";
     line += '\t' + escape(outcome.summary);
-    for (const std::string& reportLine : outcome.report)
+    for (const std::string &reportLine : outcome.report)
         line += '\t' + escape(reportLine);
     return line;
 }

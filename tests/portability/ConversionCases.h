@@ -34,13 +34,13 @@ std::vector<Case> generate(std::size_t count, std::uint64_t seed);
 // explanation, the decimal and the thousands separator as two hex digits each, then the entry
 // escaped as by escape(). parseCase() reads it back; it fails (std::nullopt) on anything else.
 //   {"-1,5e3", Unit::Megabytes, true, {',', '.'}}  <->  "2 1 2c 2e -1,5e3"
-std::string formatCase(const Case& conversionCase);
+std::string formatCase(const Case &conversionCase);
 std::optional<Case> parseCase(std::string_view line);
 
 // An outcome as one line (no line end): 1 or 0 for valid, the summary, then every report line,
 // each field escaped and preceded by a tab.
 //   valid "1.024,00 KB" {"1.048.576 Bytes son:", "", ...}  ->  "1\t1.024,00 KB\t1.048.576 Bytes son:\t\t..."
-std::string formatOutcome(const ConversionOutcome& outcome);
+std::string formatOutcome(const ConversionOutcome &outcome);
 
 // Bytes 0x20 to 0x7E stay as they are, except the backslash, written "\\"; every other byte is
 // written "\xHH" (lowercase hex): "a\tb\xF3" -> "a\x09b\xf3".

@@ -23,20 +23,21 @@ namespace {
 
 using namespace tarvenix;
 
-template<typename Number> bool parseNumber(std::string_view text, Number& value)
+template <typename Number>
+bool parseNumber(std::string_view text, Number &value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
 }
 
-int generateTable(std::string_view countText, std::string_view seedText, const char* casesPath)
+int generateTable(std::string_view countText, std::string_view seedText, const char *casesPath)
 {
     std::size_t count = 0;
     std::uint64_t seed = 0;
     if (!parseNumber(countText, count) || !parseNumber(seedText, seed))
         return 2;
     std::ofstream cases(casesPath, std::ios::binary);
-    for (const conversionCases::Case& conversionCase : conversionCases::generate(count, seed))
+    for (const conversionCases::Case &conversionCase : conversionCases::generate(count, seed))
         cases << conversionCases::formatCase(conversionCase) << '\n';
     cases.close();
     if (!cases) {
@@ -46,7 +47,7 @@ int generateTable(std::string_view countText, std::string_view seedText, const c
     return 0;
 }
 
-int convertTable(const char* casesPath, const char* outcomesPath)
+int convertTable(const char *casesPath, const char *outcomesPath)
 {
     std::ifstream cases(casesPath, std::ios::binary);
     if (!cases) {
@@ -74,7 +75,7 @@ int convertTable(const char* casesPath, const char* outcomesPath)
     return 0;
 }
 
-int showFirstDifference(const char* casesPath, const char* firstPath, const char* secondPath)
+int showFirstDifference(const char *casesPath, const char *firstPath, const char *secondPath)
 {
     std::ifstream cases(casesPath, std::ios::binary);
     std::ifstream first(firstPath, std::ios::binary);
@@ -89,9 +90,9 @@ int showFirstDifference(const char* casesPath, const char* firstPath, const char
         if (!hasFirst && !hasSecond)
             return 0;
         if (hasFirst != hasSecond || firstLine != secondLine) {
-            std::printf("case %s: %s\n  %s: %s\n  %s: %s\n", std::to_string(number).c_str(),
-                        caseLine.c_str(), firstPath, hasFirst ? firstLine.c_str() : "(none)",
-                        secondPath, hasSecond ? secondLine.c_str() : "(none)");
+            std::printf("case %s: %s\n  %s: %s\n  %s: %s\n", std::to_string(number).c_str(), caseLine.c_str(),
+                        firstPath, hasFirst ? firstLine.c_str() : "(none)", secondPath,
+                        hasSecond ? secondLine.c_str() : "(none)");
             return 1;
         }
     }
@@ -99,7 +100,7 @@ int showFirstDifference(const char* casesPath, const char* firstPath, const char
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (argc == 5 && first == "--generate")

@@ -9,7 +9,7 @@ namespace tarvenix::testing {
 // The parts of a number entry as the reading rules find them, before any value is given to it.
 struct EntryParts {
     bool negative = false;
-    std::string integerDigits;  // as written, leading zeros included; may be empty
+    std::string integerDigits; // as written, leading zeros included; may be empty
     std::string fractionDigits; // as written after the separator; may be empty
     bool negativeExponent = false;
     std::string exponentDigits; // as written after "E"/"e" and its sign; may be empty

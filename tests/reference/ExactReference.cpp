@@ -14,7 +14,9 @@ namespace tarvenix::testing::ExactReference {
 
 namespace {
 
-const std::string invalidSummary = "Introduzca un n\xFA" "mero v\xE1" "lido";
+const std::string invalidSummary = "Introduzca un n\xFA"
+                                   "mero v\xE1"
+                                   "lido";
 
 // Doubles: 53-bit significands; the smallest subnormal is 2^-1074, the largest double is
 // (2^53 - 1) x 2^971.
@@ -45,7 +47,7 @@ mpq_class twoTo(long exponent)
 
 // floor(x) + 1 when the fraction of x is more than a half, or exactly a half and `upOnTie`
 // says so; x >= 0.
-mpz_class roundQuotient(const mpq_class& x, bool (*upOnTie)(const mpz_class& floor))
+mpz_class roundQuotient(const mpq_class &x, bool (*upOnTie)(const mpz_class &floor))
 {
     mpz_class floor;
     mpz_class remainder;
@@ -56,24 +58,24 @@ mpz_class roundQuotient(const mpq_class& x, bool (*upOnTie)(const mpz_class& flo
     return floor;
 }
 
-mpz_class roundHalfEven(const mpq_class& x)
+mpz_class roundHalfEven(const mpq_class &x)
 {
-    return roundQuotient(x, [](const mpz_class& floor) { return mpz_odd_p(floor.get_mpz_t()) != 0; });
+    return roundQuotient(x, [](const mpz_class &floor) { return mpz_odd_p(floor.get_mpz_t()) != 0; });
 }
 
-mpz_class roundHalfUp(const mpq_class& x)
+mpz_class roundHalfUp(const mpq_class &x)
 {
-    return roundQuotient(x, [](const mpz_class&) { return true; });
+    return roundQuotient(x, [](const mpz_class &) { return true; });
 }
 
 // The double nearest to (-1)^negative x magnitude, ties to even; nullopt beyond the largest.
-std::optional<double> nearestDouble(bool negative, const mpq_class& magnitude)
+std::optional<double> nearestDouble(bool negative, const mpq_class &magnitude)
 {
     if (magnitude == 0)
         return negative ? -0.0 : 0.0;
     // The place of the last significand bit: magnitude / 2^e in [2^52, 2^53), or e = -1074.
-    long e = static_cast<long>(mpz_sizeinbase(magnitude.get_num_mpz_t(), 2))
-        - static_cast<long>(mpz_sizeinbase(magnitude.get_den_mpz_t(), 2)) - significandBits;
+    long e = static_cast<long>(mpz_sizeinbase(magnitude.get_num_mpz_t(), 2)) -
+             static_cast<long>(mpz_sizeinbase(magnitude.get_den_mpz_t(), 2)) - significandBits;
     while (magnitude >= twoTo(e + significandBits))
         ++e;
     while (magnitude < twoTo(e + significandBits - 1))
@@ -91,13 +93,13 @@ std::optional<double> nearestDouble(bool negative, const mpq_class& magnitude)
     return negative ? -value : value;
 }
 
-mpq_class exactValue(const EntryParts& parts)
+mpq_class exactValue(const EntryParts &parts)
 {
     const std::string digits = parts.integerDigits + parts.fractionDigits;
     const mpz_class mantissa(digits.empty() ? "0" : digits, 10);
     const long exponent = parts.exponentDigits.empty() ? 0 : mpz_class(parts.exponentDigits, 10).get_si();
-    return mantissa * tenTo((parts.negativeExponent ? -exponent : exponent)
-                            - static_cast<long>(parts.fractionDigits.size()));
+    return mantissa * tenTo((parts.negativeExponent ? -exponent : exponent) -
+                            static_cast<long>(parts.fractionDigits.size()));
 }
 
 // An empty decimal separator setting reaches the conversion as NUL; numbers then use the point.
@@ -120,7 +122,7 @@ const std::array<std::string, 9> explanation = {
     "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
 };
 
-std::string grouped(const std::string& integer, char separator)
+std::string grouped(const std::string &integer, char separator)
 {
     if (separator == '\0')
         return integer;
@@ -148,11 +150,12 @@ std::optional<double> readNumberWithStrtod(std::string_view text, char decimalSe
     const std::optional<EntryParts> parts = readEntryParts(text, decimalPoint(decimalSeparator));
     if (!parts)
         return std::nullopt;
-    const std::string rewritten = std::string(parts->negative ? "-" : "")
-        + (parts->integerDigits.empty() ? "0" : parts->integerDigits) + "." + parts->fractionDigits + "E"
-        + (parts->negativeExponent ? "-" : "") + (parts->exponentDigits.empty() ? "0" : parts->exponentDigits);
+    const std::string rewritten = std::string(parts->negative ? "-" : "") +
+                                  (parts->integerDigits.empty() ? "0" : parts->integerDigits) + "." +
+                                  parts->fractionDigits + "E" + (parts->negativeExponent ? "-" : "") +
+                                  (parts->exponentDigits.empty() ? "0" : parts->exponentDigits);
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    char* end = nullptr;
+    char *end = nullptr;
     const double value = strtod_l(rewritten.c_str(), &end, cLocale);
     if (end != rewritten.c_str() + rewritten.size() || std::isinf(value))
         return std::nullopt;
@@ -167,8 +170,8 @@ std::string writeNumber(double value, int decimals, char decimalSeparator, char 
     const mpq_class magnitude = abs(mpq_class(value));
 
     // |value| in [10^(E-1), 10^E), then reduced to the 18-digit integer D ~ |value| x 10^(18-E).
-    long E = static_cast<long>(mpz_sizeinbase(magnitude.get_num_mpz_t(), 10))
-        - static_cast<long>(mpz_sizeinbase(magnitude.get_den_mpz_t(), 10));
+    long E = static_cast<long>(mpz_sizeinbase(magnitude.get_num_mpz_t(), 10)) -
+             static_cast<long>(mpz_sizeinbase(magnitude.get_den_mpz_t(), 10));
     while (magnitude >= tenTo(E))
         ++E;
     while (magnitude < tenTo(E - 1))
@@ -203,27 +206,30 @@ std::string writeNumber(double value, int decimals, char decimalSeparator, char 
     std::string text = sign + grouped(mpz_class(units / scale).get_str(), thousandsSeparator);
     if (decimals > 0) {
         const std::string fraction = mpz_class(units % scale).get_str();
-        text += decimalSeparator + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+        text += decimalSeparator + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') +
+                fraction;
     }
     return text;
 }
 
-ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings)
+ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showExplanation,
+                              RegionalSettings settings)
 {
     const ConversionOutcome invalid{false, {}, invalidSummary};
     const std::optional<double> value = readNumber(entryText, settings.decimalSeparator);
     if (!value)
         return invalid;
     const long unitPower = 10 * static_cast<long>(unit);
-    const std::optional<double> bytes = nearestDouble(std::signbit(*value), abs(mpq_class(*value)) * twoTo(unitPower));
+    const std::optional<double> bytes = nearestDouble(std::signbit(*value),
+                                                      abs(mpq_class(*value)) * twoTo(unitPower));
     if (!bytes)
         return invalid;
 
     struct Line {
         double size;
         int decimals;
-        const char* reportSuffix;
-        const char* summarySuffix;
+        const char *reportSuffix;
+        const char *summarySuffix;
     };
     std::array<Line, 5> lines = {{
         {*bytes, 0, " Bytes son:", " Bytes"},
@@ -233,13 +239,15 @@ ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showEx
         {0, 12, " Terabytes (TB)", " TB"},
     }};
     for (std::size_t i = 1; i < lines.size(); ++i)
-        lines[i].size = *nearestDouble(std::signbit(*bytes), abs(mpq_class(*bytes)) * twoTo(-10 * static_cast<long>(i)));
+        lines[i].size = *nearestDouble(std::signbit(*bytes),
+                                       abs(mpq_class(*bytes)) * twoTo(-10 * static_cast<long>(i)));
 
     ConversionOutcome outcome;
     outcome.valid = true;
-    for (const Line& line : lines) {
-        outcome.report.push_back(writeNumber(line.size, line.decimals, settings.decimalSeparator,
-                                             settings.thousandsSeparator) + line.reportSuffix);
+    for (const Line &line : lines) {
+        outcome.report.push_back(
+            writeNumber(line.size, line.decimals, settings.decimalSeparator, settings.thousandsSeparator) +
+            line.reportSuffix);
         if (outcome.report.size() == 1)
             outcome.report.emplace_back();
     }
@@ -247,13 +255,14 @@ ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showEx
         outcome.report.insert(outcome.report.end(), explanation.begin(), explanation.end());
 
     // The sizes shrink from bytes to terabytes: the last one that is at least 1 is the largest unit.
-    const Line* summary = &lines[0];
-    for (const Line& line : lines) {
+    const Line *summary = &lines[0];
+    for (const Line &line : lines) {
         if (&line != &lines[0] && mpq_class(line.size) >= 1)
             summary = &line;
     }
     outcome.summary = writeNumber(summary->size, summary == &lines[0] ? 0 : 2, settings.decimalSeparator,
-                                  settings.thousandsSeparator) + summary->summarySuffix;
+                                  settings.thousandsSeparator) +
+                      summary->summarySuffix;
     return outcome;
 }
 

@@ -26,7 +26,8 @@ std::optional<double> readNumberWithStrtod(std::string_view text, char decimalSe
 std::string writeNumber(double value, int decimals, char decimalSeparator, char thousandsSeparator);
 
 // The whole conversion.
-ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showExplanation, RegionalSettings settings);
+ConversionOutcome convertSize(std::string_view entryText, Unit unit, bool showExplanation,
+                              RegionalSettings settings);
 
 } // namespace ExactReference
 

@@ -71,8 +71,7 @@ QByteArray localName(const QString &path)
 
 // What a user can tell about one entry without following it: its kind, mode, owner and
 // group, how many names it has and its extended attributes. The bytes go apart.
-struct Entry
-{
+struct Entry {
     QString status;
     QByteArray content; // a file's bytes, a link's target
     ino_t inode = 0;
@@ -89,9 +88,9 @@ QString attributesOf(const QByteArray &path)
         std::vector<char> value(65536);
         const ssize_t length = ::lgetxattr(path.constData(), name, value.data(), value.size());
         attributes << QStringLiteral("%1=%2").arg(
-            QString::fromUtf8(name),
-            length < 0 ? QStringLiteral("<unreadable>")
-                       : QString::fromLatin1(QByteArray(value.data(), length).toHex()));
+            QString::fromUtf8(name), length < 0
+                                         ? QStringLiteral("<unreadable>")
+                                         : QString::fromLatin1(QByteArray(value.data(), length).toHex()));
     }
     attributes.sort();
     return attributes.join(QStringLiteral(", "));
@@ -101,8 +100,8 @@ QString statusText(const QString &kind, mode_t mode, uid_t owner, gid_t group, n
                    const QString &attributes)
 {
     return QStringLiteral("%1 mode %2 owner %3:%4 names %5 attributes {%6}")
-        .arg(kind, QString::number(mode & 07777, 8), QString::number(owner),
-             QString::number(group), QString::number(names), attributes);
+        .arg(kind, QString::number(mode & 07777, 8), QString::number(owner), QString::number(group),
+             QString::number(names), attributes);
 }
 
 // Every entry under `root`, by relative path; folders are entered, links are not followed.
@@ -134,13 +133,12 @@ QMap<QString, Entry> describe(const QString &root)
         } else if (S_ISFIFO(status.st_mode)) {
             kind = QStringLiteral("fifo");
         } else if (S_ISCHR(status.st_mode)) {
-            kind = QStringLiteral("character device %1:%2")
-                       .arg(major(status.st_rdev))
-                       .arg(minor(status.st_rdev));
+            kind =
+                QStringLiteral("character device %1:%2").arg(major(status.st_rdev)).arg(minor(status.st_rdev));
         }
         entries.insert(QDir(root).relativeFilePath(path),
-                       {statusText(kind, status.st_mode, status.st_uid, status.st_gid,
-                                   status.st_nlink, attributesOf(name)),
+                       {statusText(kind, status.st_mode, status.st_uid, status.st_gid, status.st_nlink,
+                                   attributesOf(name)),
                         content, status.st_ino});
     }
     return entries;
@@ -150,8 +148,8 @@ QMap<QString, Entry> describe(const QString &root)
 // file renamed into place when `replaced`, else in the same file), and the new plain files
 // `created`, which hold `bytes` with the usual permissions.
 void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry> &before,
-                    const QStringList &written, const QStringList &created,
-                    const QByteArray &bytes, bool replaced)
+                    const QStringList &written, const QStringList &created, const QByteArray &bytes,
+                    bool replaced)
 {
     QStringList names = before.keys() + created;
     names.sort();
@@ -160,15 +158,16 @@ void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry
     ::umask(mask);
     for (const QString &name : names) {
         const bool isNew = created.contains(name);
-        const QString status = isNew
-            ? statusText(QStringLiteral("file"), 0666 & ~mask, ::geteuid(), ::getegid(), 1, {})
-            : before[name].status;
+        const QString status = isNew ? statusText(QStringLiteral("file"), 0666 & ~mask, ::geteuid(),
+                                                  ::getegid(), 1, {})
+                                     : before[name].status;
         QCOMPARE(name + u' ' + after[name].status, name + u' ' + status);
         QVERIFY2(after[name].content == (isNew || written.contains(name) ? bytes : before[name].content),
                  qPrintable(name));
         if (!isNew)
             QVERIFY2((after[name].inode != before[name].inode) == (replaced && written.contains(name)),
-                     qPrintable(name + (replaced ? QStringLiteral(" not replaced") : QStringLiteral(" replaced"))));
+                     qPrintable(name +
+                                (replaced ? QStringLiteral(" not replaced") : QStringLiteral(" replaced"))));
     }
 }
 
@@ -179,8 +178,7 @@ void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry
 
 // Setting up a case: what this system cannot do skips the case, anything else that goes wrong
 // fails it.
-struct Unsupported
-{
+struct Unsupported {
     QString why;
 };
 
@@ -273,12 +271,11 @@ void symbolicLink(const QDir &folder, const QString &name, const QString &target
 }
 
 // An existing file to save over, at "datos.txt" in the folder, and what saving does to it.
-struct Existing
-{
+struct Existing {
     const char *name;
     std::function<void(const QDir &)> make;
     QStringList written; // the names that show the new report afterwards
-    bool replaced;       // by a new file renamed into place (QSaveFile), rather than rewritten in place
+    bool replaced; // by a new file renamed into place (QSaveFile), rather than rewritten in place
     QStringList created = {};
     bool large = false; // old and new contents beyond what is kept in memory
 };
@@ -288,34 +285,94 @@ const std::vector<Existing> &existingFiles()
     using D = const QDir &;
     static const std::vector<Existing> cases = {
         {"nothing there yet", [](D) {}, {}, false, {kDatos}},
-        {"mode 0600", [](D d) { plainFile(d); chmod(d, 0600); }, {kDatos}, true},
-        {"mode 0640", [](D d) { plainFile(d); chmod(d, 0640); }, {kDatos}, true},
-        {"mode 0604", [](D d) { plainFile(d); chmod(d, 0604); }, {kDatos}, true},
-        {"mode 0751", [](D d) { plainFile(d); chmod(d, 0751); }, {kDatos}, true},
+        {"mode 0600",
+         [](D d) {
+             plainFile(d);
+             chmod(d, 0600);
+         },
+         {kDatos},
+         true},
+        {"mode 0640",
+         [](D d) {
+             plainFile(d);
+             chmod(d, 0640);
+         },
+         {kDatos},
+         true},
+        {"mode 0604",
+         [](D d) {
+             plainFile(d);
+             chmod(d, 0604);
+         },
+         {kDatos},
+         true},
+        {"mode 0751",
+         [](D d) {
+             plainFile(d);
+             chmod(d, 0751);
+         },
+         {kDatos},
+         true},
         // Kept only by a writer with CAP_FSETID; any other is refused (systemEdges).
-        {"setgid and sticky bits, mode 03750", [](D d) { needRoot(); plainFile(d); chmod(d, 03750); },
-         {kDatos}, false},
-        {"group of another user", [](D d) { plainFile(d); chown(d, ::geteuid(), kNobody); }, {kDatos}, false},
-        {"another owner", [](D d) { plainFile(d); chown(d, kNobody, kNobody); }, {kDatos}, false},
-        {"second name", [](D d) { plainFile(d); secondName(d, kDatos); }, {kDatos, kOtro}, false},
+        {"setgid and sticky bits, mode 03750",
+         [](D d) {
+             needRoot();
+             plainFile(d);
+             chmod(d, 03750);
+         },
+         {kDatos},
+         false},
+        {"group of another user",
+         [](D d) {
+             plainFile(d);
+             chown(d, ::geteuid(), kNobody);
+         },
+         {kDatos},
+         false},
+        {"another owner",
+         [](D d) {
+             plainFile(d);
+             chown(d, kNobody, kNobody);
+         },
+         {kDatos},
+         false},
+        {"second name",
+         [](D d) {
+             plainFile(d);
+             secondName(d, kDatos);
+         },
+         {kDatos, kOtro},
+         false},
         {"second name, longer old contents",
-         [](D d) { plainFile(d, kDatos, QByteArray(3000, 'v')); secondName(d, kDatos); },
-         {kDatos, kOtro}, false},
+         [](D d) {
+             plainFile(d, kDatos, QByteArray(3000, 'v'));
+             secondName(d, kDatos);
+         },
+         {kDatos, kOtro},
+         false},
         {"second name, large contents",
-         [](D d) { plainFile(d, kDatos, largeBytes(1024, 1)); secondName(d, kDatos); },
-         {kDatos, kOtro}, false, {}, true},
+         [](D d) {
+             plainFile(d, kDatos, largeBytes(1024, 1));
+             secondName(d, kDatos);
+         },
+         {kDatos, kOtro},
+         false,
+         {},
+         true},
         {"user attribute",
          [](D d) {
              plainFile(d);
              setAttribute(d.filePath(kDatos), "user.tarvenix.origen", "informe de prueba");
          },
-         {kDatos}, false},
+         {kDatos},
+         false},
         {"access ACL",
          [](D d) {
              plainFile(d);
              setAttribute(d.filePath(kDatos), "system.posix_acl_access", kAccessAcl);
          },
-         {kDatos}, false},
+         {kDatos},
+         false},
         {"default ACL on the folder, none on the file",
          [](D d) {
              // A new file in the folder gets an ACL of its own; the old one has had its removed.
@@ -324,9 +381,15 @@ const std::vector<Existing> &existingFiles()
              need(::removexattr(localName(d.filePath(kDatos)).constData(), "system.posix_acl_access") == 0,
                   "removexattr");
          },
-         {kDatos}, false},
-        {"symbolic link", [](D d) { plainFile(d, kDestino); symbolicLink(d, kDatos, kDestino); },
-         {kDestino}, true},
+         {kDatos},
+         false},
+        {"symbolic link",
+         [](D d) {
+             plainFile(d, kDestino);
+             symbolicLink(d, kDatos, kDestino);
+         },
+         {kDestino},
+         true},
         {"chain of links through another folder",
          [](D d) {
              need(d.mkdir(QStringLiteral("sub")) && d.mkdir(QStringLiteral("otra")), "mkdir");
@@ -334,16 +397,21 @@ const std::vector<Existing> &existingFiles()
              symbolicLink(d, kDatos, QStringLiteral("sub/enlace"));
              symbolicLink(d, QStringLiteral("sub/enlace"), QStringLiteral("../otra/destino.txt"));
          },
-         {QStringLiteral("otra/destino.txt")}, true},
-        {"dangling symbolic link", [](D d) { symbolicLink(d, kDatos, QStringLiteral("nuevo.txt")); },
-         {}, false, {QStringLiteral("nuevo.txt")}},
+         {QStringLiteral("otra/destino.txt")},
+         true},
+        {"dangling symbolic link",
+         [](D d) { symbolicLink(d, kDatos, QStringLiteral("nuevo.txt")); },
+         {},
+         false,
+         {QStringLiteral("nuevo.txt")}},
         {"symbolic link to a file with a second name",
          [](D d) {
              plainFile(d, kDestino);
              secondName(d, kDestino);
              symbolicLink(d, kDatos, kDestino);
          },
-         {kDestino, kOtro}, false},
+         {kDestino, kOtro},
+         false},
     };
     return cases;
 }
@@ -388,7 +456,8 @@ public:
     enum Kind { All, LeavesEarly, Stalls };
 
     FifoReader(const QString &path, Kind kind)
-        : fd_(::open(localName(path).constData(), O_RDONLY | O_NONBLOCK)), path_(path)
+        : fd_(::open(localName(path).constData(), O_RDONLY | O_NONBLOCK)),
+          path_(path)
     {
         if (fd_ >= 0 && kind != Stalls)
             thread_ = std::thread([this, kind] { read(kind == LeavesEarly); });
@@ -512,16 +581,22 @@ void ReportFileWriterTest::keepsWhatTheFileWas()
 void ReportFileWriterTest::createFailure_data()
 {
     QTest::addColumn<QString>("chosen"); // relative to the folder
-    QTest::addColumn<QString>("made");   // what is there besides a plain file and a folder
+    QTest::addColumn<QString>("made"); // what is there besides a plain file and a folder
 
-    QTest::newRow("folder that does not exist") << "falta/datos.txt" << "";
-    QTest::newRow("path through a file") << "plano.txt/datos.txt" << "";
-    QTest::newRow("name of a folder") << "carpeta.txt" << "folder";
+    QTest::newRow("folder that does not exist") << "falta/datos.txt"
+                                                << "";
+    QTest::newRow("path through a file") << "plano.txt/datos.txt"
+                                         << "";
+    QTest::newRow("name of a folder") << "carpeta.txt"
+                                      << "folder";
 #ifdef Q_OS_LINUX
-    QTest::newRow("symbolic links in a circle") << "uno.txt" << "links in a circle";
+    QTest::newRow("symbolic links in a circle") << "uno.txt"
+                                                << "links in a circle";
     // Root may write any file; a file with no write bit is read-only to it all the same.
-    QTest::newRow("no write bit for anyone, mode 0444") << "plano.txt" << "read-only";
-    QTest::newRow("no write bit, reached through a link") << "enlace.txt" << "read-only";
+    QTest::newRow("no write bit for anyone, mode 0444") << "plano.txt"
+                                                        << "read-only";
+    QTest::newRow("no write bit, reached through a link") << "enlace.txt"
+                                                          << "read-only";
 #endif
 }
 
@@ -552,18 +627,19 @@ void ReportFileWriterTest::createFailure()
     QCOMPARE(snapshot(folder.path()), before);
 
     // The next save works.
-    QCOMPARE(save(folder.filePath(QStringLiteral("bien.txt")), reportBytes(kKilobyteReport)), Outcome::Written);
+    QCOMPARE(save(folder.filePath(QStringLiteral("bien.txt")), reportBytes(kKilobyteReport)),
+             Outcome::Written);
     QCOMPARE(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
 }
 
 void ReportFileWriterTest::writeFailureKeepsOldFile_data()
 {
-    QTest::addColumn<int>("way");    // an index into existingFiles()
+    QTest::addColumn<int>("way"); // an index into existingFiles()
     QTest::addColumn<qint64>("room"); // bytes a file may grow to
 
 #ifdef Q_OS_LINUX
     // Replaced by rename, rewritten in place, reached through a link.
-    const char *const ways[] = {"mode 0640", "second name", "second name, longer old contents",
+    const char *const ways[] = {"mode 0640",     "second name",   "second name, longer old contents",
                                 "another owner", "symbolic link", "second name, large contents"};
     for (const char *way : ways) {
         const auto found = std::find_if(existingFiles().begin(), existingFiles().end(),
@@ -683,7 +759,7 @@ void ReportFileWriterTest::permissions()
 
 void ReportFileWriterTest::specialFiles_data()
 {
-    QTest::addColumn<int>("device");   // minor number of a memory device; -1: a FIFO
+    QTest::addColumn<int>("device"); // minor number of a memory device; -1: a FIFO
     QTest::addColumn<QString>("reader"); // for a FIFO: "all", "none", "leaves", "stalls"
     QTest::addColumn<Outcome>("outcome");
 
@@ -770,8 +846,8 @@ void ReportFileWriterTest::appendedMeanwhile()
     secondName(dir, kDatos);
     const QByteArray path = localName(dir.filePath(kDatos));
     FileDescriptor watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC));
-    if (!watch
-        || ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.constData()) != 0)
+    if (!watch ||
+        ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.constData()) != 0)
         QSKIP(qPrintable(QStringLiteral("no fanotify permission events here: %1").arg(std::strerror(errno))));
 
     bool paused = false;
@@ -886,8 +962,7 @@ void ReportFileWriterTest::systemEdges()
         const FileDescriptor filler(::open(localName(dir.filePath(QStringLiteral("relleno"))).constData(),
                                            O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         const QByteArray chunk(4096, 'r');
-        while (::write(filler.get(), chunk.constData(), 4096) > 0) {
-        }
+        while (::write(filler.get(), chunk.constData(), 4096) > 0) {}
         QCOMPARE(errno, ENOSPC);
     }
     if (setup.endsWith(QStringLiteral("dangling link")))
@@ -944,8 +1019,8 @@ void ReportFileWriterTest::systemEdges()
 void ReportFileWriterTest::namesAsBytes_data()
 {
     QTest::addColumn<QByteArray>("existing"); // a file there before, holding kOld; empty: none
-    QTest::addColumn<QByteArray>("link");     // a symbolic link to it, the path saved to; empty: none
-    QTest::addColumn<QByteArray>("written");  // the name saved to, or the link's target
+    QTest::addColumn<QByteArray>("link"); // a symbolic link to it, the path saved to; empty: none
+    QTest::addColumn<QByteArray>("written"); // the name saved to, or the link's target
 
     const QByteArray invalid = "tg\xfe.txt";
     const QByteArray longName = QByteArray(246, 'n') + ".txt"; // 250 bytes

@@ -41,10 +41,10 @@ inline QMap<QString, QByteArray> snapshot(const QString &root)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        entries.insert(QDir(root).relativeFilePath(path),
-                       it.fileInfo().isDir()                ? QByteArray("<folder>")
-                           : file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                            : QByteArray("<unreadable>"));
+        entries.insert(QDir(root).relativeFilePath(path), it.fileInfo().isDir() ? QByteArray("<folder>")
+                                                          : file.open(QIODevice::ReadOnly)
+                                                              ? file.readAll()
+                                                              : QByteArray("<unreadable>"));
     }
     return entries;
 }

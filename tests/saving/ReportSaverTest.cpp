@@ -222,7 +222,9 @@ void ReportSaverTest::savesTextAsShown_data()
     QTest::newRow("last line without break") << QStringLiteral("a\nb") << QByteArray("a\r\nb");
     QTest::newRow("empty lines") << QStringLiteral("\n\nx\n\n") << QByteArray("\r\n\r\nx\r\n\r\n");
     QTest::newRow("tab") << QStringLiteral("a\tb\n") << QByteArray("a\tb\r\n");
-    QTest::newRow("no-break space") << QStringLiteral("1\u00A0024\n") << QByteArray("1\xA0" "024\r\n");
+    QTest::newRow("no-break space") << QStringLiteral("1\u00A0024\n")
+                                    << QByteArray("1\xA0"
+                                                  "024\r\n");
     QTest::newRow("manual line break") << QStringLiteral("a\u2028b\n") << QByteArray("a\r\nb\r\n");
     QTest::newRow("windows-1252 letters")
         << QStringLiteral("€ ‚ ƒ „ … † ‡ ˆ ‰ Š ‹ Œ Ž ‘ ’ “ ” • – — ˜ ™ š › œ ž Ÿ ¡ ¿ ñ ÿ")
@@ -272,7 +274,8 @@ void ReportSaverTest::savesHandEditsAsShown()
 
     QByteArray expected = reportBytes(kKilobyteReport);
     expected[0] = '2';
-    expected += "A\xF1" "adido\r\na mano: 5 \x80\r\n";
+    expected += "A\xF1"
+                "adido\r\na mano: 5 \x80\r\n";
     QCOMPARE(contentOf(folder.filePath(kProposedName + QStringLiteral(".txt"))), expected);
 }
 
@@ -374,10 +377,11 @@ void ReportSaverTest::encodes_data()
     QTest::newRow("paragraphs") << QStringLiteral("a\u2029\u2029b\u2029") << QByteArray("a\r\n\r\nb\r\n");
     QTest::newRow("manual break") << QStringLiteral("a\u2028b") << QByteArray("a\r\nb");
     QTest::newRow("newline") << QStringLiteral("a\nb\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("explanation line")
-        << QStringLiteral("1 bit puede tener el valor cero ó uno\u2029")
-        << QByteArray("1 bit puede tener el valor cero \xF3 uno\r\n");
-    QTest::newRow("euro and no-break space") << QStringLiteral("€\u00A05") << QByteArray("\x80\xA0" "5");
+    QTest::newRow("explanation line") << QStringLiteral("1 bit puede tener el valor cero ó uno\u2029")
+                                      << QByteArray("1 bit puede tener el valor cero \xF3 uno\r\n");
+    QTest::newRow("euro and no-break space") << QStringLiteral("€\u00A05")
+                                             << QByteArray("\x80\xA0"
+                                                           "5");
 }
 
 void ReportSaverTest::encodes()
@@ -401,7 +405,8 @@ void ReportSaverTest::reportsUnsavable_data()
     QTest::newRow("after paragraphs") << QStringLiteral("a\u2029b ☃") << 0x2603u << 2 << 3;
     QTest::newRow("after manual break") << QStringLiteral("a\u2028\u2028xy\u0100") << 0x100u << 3 << 3;
     QTest::newRow("surrogate pair") << QStringLiteral("ok 😀 ☃") << 0x1F600u << 1 << 4;
-    QTest::newRow("lone surrogate") << (QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y")) << 0xD83Du << 1 << 2;
+    QTest::newRow("lone surrogate") << (QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y")) << 0xD83Du
+                                    << 1 << 2;
 }
 
 void ReportSaverTest::reportsUnsavable()
@@ -517,8 +522,8 @@ void ReportSaverTest::overwritesWithoutQuestion()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("datos.txt"));
     QVERIFY(writeFile(path, QByteArray(4000, 'v')));
-    const QFile::Permissions ownerAndGroupRead =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    const QFile::Permissions ownerAndGroupRead = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                 QFile::WriteUser | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, ownerAndGroupRead));
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("nuevo\n"));
@@ -547,8 +552,7 @@ void ReportSaverTest::remembersTypeOfLastConfirmedSave()
     Window w(folder.path());
     w.txtInfo->setPlainText(QStringLiteral("x\n"));
 
-    struct Showing
-    {
+    struct Showing {
         const char *name;
         int typeShown; // selected when the dialog opens
         int typePicked;
@@ -565,7 +569,8 @@ void ReportSaverTest::remembersTypeOfLastConfirmedSave()
     int saved = 0;
     for (const Showing &showing : showings) {
         testing::ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
-            QCOMPARE(dialog->selectedNameFilter(), (QStringList{kTextType, kAllFilesType}[showing.typeShown]));
+            QCOMPARE(dialog->selectedNameFilter(),
+                     (QStringList{kTextType, kAllFilesType}[showing.typeShown]));
             QCOMPARE(typeCombo(dialog)->currentIndex(), showing.typeShown);
             QCOMPARE(nameEdit(dialog)->text(), kProposedName);
             pickType(dialog, showing.typePicked);
@@ -718,8 +723,8 @@ void ReportSaverTest::columnsAsWideAsTheirTexts()
         const QModelIndex root = view->rootIndex();
         // Until the folder has been read and its types found.
         QTRY_COMPARE(model->rowCount(root), 2);
-        QTRY_VERIFY(!model->index(0, 2, root).data().toString().isEmpty()
-                    && !model->index(1, 2, root).data().toString().isEmpty());
+        QTRY_VERIFY(!model->index(0, 2, root).data().toString().isEmpty() &&
+                    !model->index(1, 2, root).data().toString().isEmpty());
         QCoreApplication::processEvents();
         rows = model->rowCount(root);
         for (int row = 0; row < rows; ++row) {
@@ -832,12 +837,19 @@ void ReportSaverTest::failures_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("worker"); // another program in the save worker's place
 
-    QTest::newRow("folder that does not exist") << "falta/datos.txt" << "Cannot create file " << QString();
-    QTest::newRow("the save's process cannot start") << "datos.txt" << "Cannot create file " << "/nonexistent/worker";
+    QTest::newRow("folder that does not exist") << "falta/datos.txt"
+                                                << "Cannot create file " << QString();
+    QTest::newRow("the save's process cannot start") << "datos.txt"
+                                                     << "Cannot create file "
+                                                     << "/nonexistent/worker";
 #ifdef Q_OS_LINUX
-    QTest::newRow("name not UTF-8, picked as shown") << QStringLiteral(u"tg\uFFFD.txt") << "Cannot create file " << QString();
-    QTest::newRow("device that takes nothing") << "lleno.txt" << "Stream write error" << QString();
-    QTest::newRow("the save's process ends saying nothing") << "datos.txt" << "Stream write error" << "/bin/true";
+    QTest::newRow("name not UTF-8, picked as shown")
+        << QStringLiteral(u"tg\uFFFD.txt") << "Cannot create file " << QString();
+    QTest::newRow("device that takes nothing") << "lleno.txt"
+                                               << "Stream write error" << QString();
+    QTest::newRow("the save's process ends saying nothing") << "datos.txt"
+                                                            << "Stream write error"
+                                                            << "/bin/true";
 #endif
 }
 
@@ -881,8 +893,8 @@ void ReportSaverTest::failures()
     const std::optional<QString> shown = w.save();
 
     QVERIFY(accept.ran());
-    QCOMPARE(shown, std::optional<QString>(failure.startsWith(u"Cannot") ? failure + QDir::toNativeSeparators(path)
-                                                                         : failure));
+    QCOMPARE(shown, std::optional<QString>(
+                        failure.startsWith(u"Cannot") ? failure + QDir::toNativeSeparators(path) : failure));
 #ifdef Q_OS_LINUX
     QCOMPARE(listing(), before);
     QFile old;

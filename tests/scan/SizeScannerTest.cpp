@@ -76,9 +76,8 @@ public:
         wchar_t temp[MAX_PATH + 1];
         const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
         for (unsigned attempt = 0; root_.empty() && attempt < 1000; ++attempt) {
-            NativePath candidate = L"\\\\?\\" + std::wstring(temp, length) + L"tarvenix-scan-"
-                                   + std::to_wstring(::GetCurrentProcessId()) + L"-"
-                                   + std::to_wstring(attempt);
+            NativePath candidate = L"\\\\?\\" + std::wstring(temp, length) + L"tarvenix-scan-" +
+                                   std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
             if (::CreateDirectoryW(candidate.c_str(), nullptr))
                 root_ = candidate;
         }
@@ -105,8 +104,8 @@ public:
     void file(const std::string &relative, std::size_t size)
     {
         parentOf(relative);
-        const HANDLE file =
-            ::CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const HANDLE file = ::CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                          nullptr);
         const std::string bytes(size, 'x');
         DWORD written = 0;
         ::WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
@@ -145,10 +144,10 @@ private:
     {
         SECURITY_DESCRIPTOR descriptor;
         ACL acl;
-        return ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)
-               && ::InitializeAcl(&acl, sizeof acl, ACL_REVISION)
-               && ::SetSecurityDescriptorDacl(&descriptor, TRUE, empty ? &acl : nullptr, FALSE)
-               && ::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+        return ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+               ::InitializeAcl(&acl, sizeof acl, ACL_REVISION) &&
+               ::SetSecurityDescriptorDacl(&descriptor, TRUE, empty ? &acl : nullptr, FALSE) &&
+               ::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
     }
     void remove(const NativePath &path)
     {
@@ -189,8 +188,8 @@ public:
     {
         // Folders made unreadable on purpose must be opened up again to be removed.
         std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(root_, error); it != fs::recursive_directory_iterator();
-             it.increment(error)) {
+        for (auto it = fs::recursive_directory_iterator(root_, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
             if (it->is_directory(error) && !it->is_symlink(error))
                 fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
         }
@@ -303,7 +302,10 @@ struct Case {
     std::uint64_t unreadable;
 };
 
-void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 std::vector<NativePath> itemPaths(const Tree &tree, const std::vector<std::string> &items)
 {
@@ -323,7 +325,9 @@ const Case cases[] = {
          t.file("top/one/two/three/d", 7);
          t.folder("top/one/two/hollow");
      },
-     {"top"}, {{104'104}, 5}, 0},
+     {"top"},
+     {{104'104}, 5},
+     0},
     {"hard links within a folder",
      [](Tree &t) {
          t.file("top/a", 1000);
@@ -331,7 +335,9 @@ const Case cases[] = {
          t.hardLink("top/a", "top/sub/c");
          t.file("top/d", 24);
      },
-     {"top"}, {{1024}, 2}, 0},
+     {"top"},
+     {{1024}, 2},
+     0},
     {"hard links across dropped items",
      [](Tree &t) {
          t.file("one/a", 300);
@@ -339,7 +345,9 @@ const Case cases[] = {
          t.hardLink("one/a", "lone");
          t.file("two/c", 5);
      },
-     {"one", "two", "lone"}, {{305}, 2}, 0},
+     {"one", "two", "lone"},
+     {{305}, 2},
+     0},
     {"paths past 260 characters",
      [](Tree &t) {
          t.file(deepFolder(5) + "/a", 10);
@@ -348,14 +356,18 @@ const Case cases[] = {
          t.hardLink(deepFolder(20) + "/c", deepFolder(11) + "/c-again");
          t.file(deepFolder(20) + "/given", 40'000);
      },
-     {"deep", deepFolder(20) + "/given"}, {{43'210}, 4}, 0},
+     {"deep", deepFolder(20) + "/given"},
+     {{43'210}, 4},
+     0},
     {"names beyond the basic plane",
      [](Tree &t) {
          t.file("top/𝄞 música/😀 名前.txt", 5);
          t.file("top/𝄞 música/𐐷", 60);
          t.file("😀", 700);
      },
-     {"top", "😀"}, {{765}, 3}, 0},
+     {"top", "😀"},
+     {{765}, 3},
+     0},
 #ifndef _WIN32
     {"symbolic link loops are not followed",
      [](Tree &t) {
@@ -367,7 +379,9 @@ const Case cases[] = {
          t.symbolicLink("/usr", "top/system");
          t.symbolicLink("a", "top/to-a");
      },
-     {"top"}, {{10}, 1}, 0},
+     {"top"},
+     {{10}, 1},
+     0},
     {"a dropped symbolic link counts as what it points to",
      [](Tree &t) {
          t.file("top/a", 1000);
@@ -377,18 +391,20 @@ const Case cases[] = {
          t.file("other", 77);
          t.symbolicLink("other", "to-other");
      },
-     {"to-top", "top", "to-b", "to-other"}, {{1101}, 3}, 0},
+     {"to-top", "top", "to-b", "to-other"},
+     {{1101}, 3},
+     0},
     {"a FIFO counts nothing",
      [](Tree &t) {
          t.file("top/a", 3);
          t.fifo("top/pipe");
          t.symbolicLink("/dev/null", "top/null");
      },
-     {"top", "top/pipe"}, {{3}, 1}, 0},
+     {"top", "top/pipe"},
+     {{3}, 1},
+     0},
 #endif
-    {"an empty folder",
-     [](Tree &t) { t.folder("top"); },
-     {"top"}, {}, 0},
+    {"an empty folder", [](Tree &t) { t.folder("top"); }, {"top"}, {}, 0},
     {"several items, overlapping",
      [](Tree &t) {
          t.file("top/a", 11);
@@ -396,20 +412,20 @@ const Case cases[] = {
          t.file("top/sub/deeper/c", 33);
          t.file("apart", 44);
      },
-     {"top/sub", "top", "top/sub/b", "apart", "apart", "top/sub/deeper"}, {{110}, 4}, 0},
+     {"top/sub", "top", "top/sub/b", "apart", "apart", "top/sub/deeper"},
+     {{110}, 4},
+     0},
     {"a folder dropped with one inside it",
      [](Tree &t) {
          t.file("top/a", 11);
          t.file("top/sub/b", 22);
          t.file("top/sub/deeper/c", 33);
      },
-     {"top/sub", "top", "top/sub/deeper"}, {{66}, 3}, 0},
-    {"a path that names nothing",
-     [](Tree &t) { t.file("here", 9); },
-     {"here", "gone"}, {{9}, 1}, 1},
-    {"no items at all",
-     [](Tree &) {},
-     {}, {}, 0},
+     {"top/sub", "top", "top/sub/deeper"},
+     {{66}, 3},
+     0},
+    {"a path that names nothing", [](Tree &t) { t.file("here", 9); }, {"here", "gone"}, {{9}, 1}, 1},
+    {"no items at all", [](Tree &) {}, {}, {}, 0},
 };
 
 class SizeScannerTotals : public ::testing::TestWithParam<Case>
@@ -436,14 +452,13 @@ TEST_P(SizeScannerTotals, AreExact)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Trees, SizeScannerTotals, ::testing::ValuesIn(cases),
-                         [](const auto &row) {
-                             std::string name = row.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Trees, SizeScannerTotals, ::testing::ValuesIn(cases), [](const auto &row) {
+    std::string name = row.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 TEST(ByteCount, DigitsAndNearestDouble)
 {
@@ -493,7 +508,8 @@ TEST(SizeScanner, SumsBeyond64Bits)
 {
     Tree tree("/dev/shm");
     constexpr std::uint64_t kLargest = 0x7FFF'FFFF'FFFF'FFFF;
-    if (!tree.sparse("top/a", kLargest) || !tree.sparse("top/b", kLargest) || !tree.sparse("top/sub/c", kLargest))
+    if (!tree.sparse("top/a", kLargest) || !tree.sparse("top/b", kLargest) ||
+        !tree.sparse("top/sub/c", kLargest))
         GTEST_SKIP() << "no file system here takes files of 2^63 - 1 bytes";
     tree.file("top/d", 2);
     SizeScanner scanner;
@@ -583,7 +599,7 @@ TEST(SizeScanner, KernelFileSystemsCountNothing)
 
 struct UnreadableCase {
     const char *name;
-    unsigned mode;           // of the folder "top/locked", which holds two files and a folder
+    unsigned mode; // of the folder "top/locked", which holds two files and a folder
     std::uint64_t unreadable;
 };
 
@@ -618,7 +634,8 @@ TEST_P(SizeScannerUnreadable, SkipsAndCounts)
         },
         seen);
     if (!ran)
-        GTEST_SKIP() << "running as root and unable to become the user nobody: unreadable folders cannot be made";
+        GTEST_SKIP()
+            << "running as root and unable to become the user nobody: unreadable folders cannot be made";
     const ScanResult &result = seen.result;
     EXPECT_EQ((Figure{result.bytes, result.files}), seen.expected);
 #endif

@@ -39,7 +39,10 @@ namespace {
 class EFCreateError : public std::runtime_error
 {
 public:
-    explicit EFCreateError(const std::string &path) : std::runtime_error("Cannot create file " + path) {}
+    explicit EFCreateError(const std::string &path)
+        : std::runtime_error("Cannot create file " + path)
+    {
+    }
 };
 
 } // namespace
@@ -68,7 +71,8 @@ QProcessEnvironment environmentWithoutDesktop()
 QProcessEnvironment withVariables(QProcessEnvironment environment, const QStringList &assignments)
 {
     for (const QString &assignment : assignments)
-        environment.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+        environment.insert(assignment.section(QLatin1Char('='), 0, 0),
+                           assignment.section(QLatin1Char('='), 1));
     return environment;
 }
 
@@ -97,9 +101,8 @@ public:
             return;
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.setChildProcessModifier([] { ::dup2(STDOUT_FILENO, 3); });
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("3"),
-                             QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp")});
         if (server_.waitForStarted(30000) && server_.waitForReadyRead(30000))
             name_ = ":" + server_.readLine().trimmed().toStdString();
@@ -130,8 +133,7 @@ private:
 
 // The built program, started as startProgram() starts it, with its window on an X server of the
 // test's own. Each test checks first that Xvfb is there, then that the window appeared.
-struct ProgramOnDisplay
-{
+struct ProgramOnDisplay {
     // `variables` ("NAME=value") are added to the program's environment.
     explicit ProgramOnDisplay(const QStringList &variables = {}, bool hangUpIgnored = false,
                               const QStringList &arguments = {})
@@ -141,8 +143,8 @@ struct ProgramOnDisplay
         closer.emplace(display.name());
         program.setProcessEnvironment(withVariables(display.programEnvironment(), variables));
         startProgram(program, hangUpIgnored, arguments);
-        windowShown = closer->isConnected() && program.waitForStarted(30000)
-                      && QTest::qWaitFor([this] { return closer->hasWindow("Tarvenix"); }, 30000);
+        windowShown = closer->isConnected() && program.waitForStarted(30000) &&
+                      QTest::qWaitFor([this] { return closer->hasWindow("Tarvenix"); }, 30000);
     }
 
     bool hasDisplay() const { return !display.name().empty(); }
@@ -240,8 +242,7 @@ void ApplicationTest::groupCaptionSitsInTheFrameEdge()
 
     const QFontMetrics metrics = group->fontMetrics();
     const QRect caption(TarvenixStyle::kCaptionIndent, 0,
-                        metrics.size(Qt::TextShowMnemonic, group->title()).width(),
-                        metrics.height());
+                        metrics.size(Qt::TextShowMnemonic, group->title()).width(), metrics.height());
     const int line = metrics.height() / 2;
     const QImage image = group->grab().toImage();
     const QColor face = group->palette().color(QPalette::Window);
@@ -317,19 +318,23 @@ void ApplicationTest::startupFailureText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("message without full stop")
-        << "EWriteError" << "Stream write error"
+        << "EWriteError"
+        << "Stream write error"
         << "Excepción EWriteError en el módulo tarvenix en 00000000. \nStream write error.";
     QTest::newRow("message with full stop")
-        << "EFOpenError" << "No se puede abrir."
+        << "EFOpenError"
+        << "No se puede abrir."
         << "Excepción EFOpenError en el módulo tarvenix en 00000000. \nNo se puede abrir.";
     QTest::newRow("message ending in ! still gets one")
-        << "runtime_error" << "¡Ya!"
+        << "runtime_error"
+        << "¡Ya!"
         << "Excepción runtime_error en el módulo tarvenix en 00000000. \n¡Ya!.";
-    QTest::newRow("empty message")
-        << "int" << ""
-        << "Excepción int en el módulo tarvenix en 00000000. \n.";
+    QTest::newRow("empty message") << "int"
+                                   << ""
+                                   << "Excepción int en el módulo tarvenix en 00000000. \n.";
     QTest::newRow("placeholders in the message stay as they are")
-        << "runtime_error" << "%1 %2"
+        << "runtime_error"
+        << "%1 %2"
         << "Excepción runtime_error en el módulo tarvenix en 00000000. \n%1 %2.";
 }
 
@@ -363,8 +368,7 @@ void ApplicationTest::desktopThatCannotBeOpened_data()
         << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=tarvenix-none", "DISPLAY=:64999"}
         << opening + "DISPLAY=:64999, WAYLAND_DISPLAY=tarvenix-none" + tail;
     QTest::newRow("platform plug-in not installed")
-        << QStringList{"QT_QPA_PLATFORM=tarvenix-none"}
-        << opening + "QT_QPA_PLATFORM=tarvenix-none" + tail;
+        << QStringList{"QT_QPA_PLATFORM=tarvenix-none"} << opening + "QT_QPA_PLATFORM=tarvenix-none" + tail;
 }
 
 void ApplicationTest::desktopThatCannotBeOpened()
@@ -556,9 +560,9 @@ void ApplicationTest::aStuckScanDoesNotHoldTheEnd()
     } else if (how == QLatin1String("Escape")) {
         QProcess xdotool;
         xdotool.setProcessEnvironment(program.processEnvironment());
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                  QStringLiteral("^Tarvenix$"), QStringLiteral("windowfocus"),
-                                                  QStringLiteral("--sync")});
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tarvenix$"),
+                       QStringLiteral("windowfocus"), QStringLiteral("--sync")});
         QVERIFY(xdotool.waitForFinished(30000));
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         clock.start();

@@ -19,7 +19,10 @@ namespace {
 class EWriteError : public std::runtime_error
 {
 public:
-    EWriteError() : std::runtime_error("Stream write error") {}
+    EWriteError()
+        : std::runtime_error("Stream write error")
+    {
+    }
 };
 
 } // namespace
@@ -42,29 +45,50 @@ void FailureBoxTest::fullStopRule_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("ends in a letter") << "Stream write error" << "Stream write error.";
+    QTest::newRow("ends in a letter") << "Stream write error"
+                                      << "Stream write error.";
     QTest::newRow("path with extension") << "Cannot create file /x/a.txt"
                                          << "Cannot create file /x/a.txt.";
-    QTest::newRow("ends in a digit") << "Error 5" << "Error 5.";
-    QTest::newRow("ends in ?") << "¿Seguro?" << "¿Seguro?.";
-    QTest::newRow("ends in :") << "Causa:" << "Causa:.";
-    QTest::newRow("ends in / (0x2F)") << "/tmp/" << "/tmp/.";
-    QTest::newRow("ends in . (0x2E)") << "Hecho." << "Hecho.";
-    QTest::newRow("ends in -") << "a-" << "a-";
-    QTest::newRow("ends in ,") << "a, b," << "a, b,";
-    QTest::newRow("ends in !") << "¡Ya!" << "¡Ya!";
-    QTest::newRow("ends in )") << "(x)" << "(x)";
-    QTest::newRow("ends in quotation mark") << "\"x\"" << "\"x\"";
-    QTest::newRow("ends in apostrophe") << "x'" << "x'";
-    QTest::newRow("ends in space") << "x " << "x ";
-    QTest::newRow("ends in line feed") << "x\n" << "x\n";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("ends in ó (0xF3)") << "canción" << "canción.";
-    QTest::newRow("ends in € (0x80)") << "5 €" << "5 €.";
-    QTest::newRow("ends in … (0x85)") << "x…" << "x….";
-    QTest::newRow("ends in no-break space (0xA0)") << "x\u00A0" << "x\u00A0.";
-    QTest::newRow("ends outside Windows-1252") << "5 ☃" << "5 ☃.";
-    QTest::newRow("ends outside the BMP") << "x 😀" << "x 😀.";
+    QTest::newRow("ends in a digit") << "Error 5"
+                                     << "Error 5.";
+    QTest::newRow("ends in ?") << "¿Seguro?"
+                               << "¿Seguro?.";
+    QTest::newRow("ends in :") << "Causa:"
+                               << "Causa:.";
+    QTest::newRow("ends in / (0x2F)") << "/tmp/"
+                                      << "/tmp/.";
+    QTest::newRow("ends in . (0x2E)") << "Hecho."
+                                      << "Hecho.";
+    QTest::newRow("ends in -") << "a-"
+                               << "a-";
+    QTest::newRow("ends in ,") << "a, b,"
+                               << "a, b,";
+    QTest::newRow("ends in !") << "¡Ya!"
+                               << "¡Ya!";
+    QTest::newRow("ends in )") << "(x)"
+                               << "(x)";
+    QTest::newRow("ends in quotation mark") << "\"x\""
+                                            << "\"x\"";
+    QTest::newRow("ends in apostrophe") << "x'"
+                                        << "x'";
+    QTest::newRow("ends in space") << "x "
+                                   << "x ";
+    QTest::newRow("ends in line feed") << "x\n"
+                                       << "x\n";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("ends in ó (0xF3)") << "canción"
+                                      << "canción.";
+    QTest::newRow("ends in € (0x80)") << "5 €"
+                                      << "5 €.";
+    QTest::newRow("ends in … (0x85)") << "x…"
+                                      << "x….";
+    QTest::newRow("ends in no-break space (0xA0)") << "x\u00A0"
+                                                   << "x\u00A0.";
+    QTest::newRow("ends outside Windows-1252") << "5 ☃"
+                                               << "5 ☃.";
+    QTest::newRow("ends outside the BMP") << "x 😀"
+                                          << "x 😀.";
 }
 
 void FailureBoxTest::fullStopRule()

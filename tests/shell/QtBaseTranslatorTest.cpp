@@ -28,18 +28,18 @@ void QtBaseTranslatorTest::translates_data()
     const QString none;
     QTest::newRow("Spanish button") << "es_ES" << QByteArray("QPlatformTheme") << QByteArray("OK")
                                     << "Aceptar" << false;
-    QTest::newRow("Spanish menu") << "es_ES" << QByteArray("QLineEdit") << QByteArray("&Undo")
-                                  << "&Deshacer" << false;
-    QTest::newRow("Spanish direction") << "es_ES" << QByteArray("QGuiApplication")
-                                       << QByteArray("QT_LAYOUT_DIRECTION") << none << false;
-    QTest::newRow("Arabic direction") << "ar_EG" << QByteArray("QGuiApplication")
-                                      << QByteArray("QT_LAYOUT_DIRECTION") << none << false;
-    QTest::newRow("Spanish folder type") << "es_ES" << QByteArray("QAbstractFileIconProvider")
-                                         << QByteArray("Folder") << "Carpeta" << false;
+    QTest::newRow("Spanish menu") << "es_ES" << QByteArray("QLineEdit") << QByteArray("&Undo") << "&Deshacer"
+                                  << false;
+    QTest::newRow("Spanish direction")
+        << "es_ES" << QByteArray("QGuiApplication") << QByteArray("QT_LAYOUT_DIRECTION") << none << false;
+    QTest::newRow("Arabic direction")
+        << "ar_EG" << QByteArray("QGuiApplication") << QByteArray("QT_LAYOUT_DIRECTION") << none << false;
+    QTest::newRow("Spanish folder type")
+        << "es_ES" << QByteArray("QAbstractFileIconProvider") << QByteArray("Folder") << "Carpeta" << false;
     QTest::newRow("Spanish unknown type") << "es_ES" << QByteArray("QAbstractFileIconProvider")
                                           << QByteArray("Unknown") << "Desconocido" << false;
-    QTest::newRow("no catalogue") << "sw_KE" << QByteArray("QPlatformTheme") << QByteArray("OK")
-                                  << none << true;
+    QTest::newRow("no catalogue") << "sw_KE" << QByteArray("QPlatformTheme") << QByteArray("OK") << none
+                                  << true;
 }
 
 void QtBaseTranslatorTest::translates()

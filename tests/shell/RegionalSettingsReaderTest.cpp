@@ -73,8 +73,7 @@ void RegionalSettingsReaderTest::readsTheLocaleQtSees()
 {
     QCOMPARE(RegionalSettingsReader::userLocale().name(), QLocale::system().name());
     QCOMPARE(RegionalSettingsReader::userLocale().decimalPoint(), QLocale::system().decimalPoint());
-    QCOMPARE(RegionalSettingsReader::userLocale().groupSeparator(),
-             QLocale::system().groupSeparator());
+    QCOMPARE(RegionalSettingsReader::userLocale().groupSeparator(), QLocale::system().groupSeparator());
 }
 
 void RegionalSettingsReaderTest::separatorByte_data()
@@ -125,12 +124,15 @@ void RegionalSettingsReaderTest::separatorsFromEnvironment_data()
     QTest::newRow("unknown locale") << "xx_YY.UTF-8" << unset << unset << QByteArray(".,");
     QTest::newRow("C") << "C" << unset << unset << QByteArray(".,");
     QTest::newRow("nothing set") << unset << unset << unset << QByteArray(".,");
-    QTest::newRow("LC_ALL before LC_NUMERIC") << "es_ES.UTF-8" << "en_US.UTF-8" << "en_US.UTF-8"
-                                              << QByteArray(",.");
-    QTest::newRow("LC_NUMERIC before LANG") << unset << "de_CH.UTF-8" << "es_ES.UTF-8"
-                                            << QByteArray(".\x92");
+    QTest::newRow("LC_ALL before LC_NUMERIC") << "es_ES.UTF-8"
+                                              << "en_US.UTF-8"
+                                              << "en_US.UTF-8" << QByteArray(",.");
+    QTest::newRow("LC_NUMERIC before LANG") << unset << "de_CH.UTF-8"
+                                            << "es_ES.UTF-8" << QByteArray(".\x92");
     QTest::newRow("LANG alone") << unset << unset << "es_ES.UTF-8" << QByteArray(",.");
-    QTest::newRow("empty LC_ALL is not set") << "" << "" << "es_ES.UTF-8" << QByteArray(",.");
+    QTest::newRow("empty LC_ALL is not set") << ""
+                                             << ""
+                                             << "es_ES.UTF-8" << QByteArray(",.");
 }
 
 void RegionalSettingsReaderTest::separatorsFromEnvironment()

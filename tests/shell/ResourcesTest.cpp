@@ -25,7 +25,10 @@ constexpr quint16 kTypeVersion = 16;
 class Reader
 {
 public:
-    explicit Reader(QByteArray data) : data_(std::move(data)) {}
+    explicit Reader(QByteArray data)
+        : data_(std::move(data))
+    {
+    }
 
     bool atEnd() const { return pos_ >= data_.size(); }
     qsizetype pos() const { return pos_; }
@@ -55,7 +58,8 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    template<typename T> T fail()
+    template <typename T>
+    T fail()
     {
         ok_ = false;
         pos_ = data_.size();
@@ -67,8 +71,7 @@ private:
     bool ok_ = true;
 };
 
-struct Resource
-{
+struct Resource {
     QString type; // "#3" for a numbered type
     QString name; // "#1" for a numbered name
     quint16 language = 0;
@@ -122,8 +125,7 @@ const Resource *find(const QList<Resource> &resources, const QString &type)
 }
 
 // One node of a version block: a key, a text or binary value and child nodes.
-struct VersionNode
-{
+struct VersionNode {
     QString key;
     bool isText = false;
     QString text;
@@ -221,14 +223,12 @@ void ResourcesTest::initTestCase()
     const QString res = dir_.filePath(QStringLiteral("Tarvenix.res"));
     // The resource compiler needs a C preprocessor; the host's compiler serves.
     QProcess compiler;
-    compiler.start(windres, {QStringLiteral("--preprocessor=" TARVENIX_PREPROCESSOR),
-                             QStringLiteral("--preprocessor-arg=-E"),
-                             QStringLiteral("--preprocessor-arg=-xc"),
-                             QStringLiteral("--preprocessor-arg=-DRC_INVOKED"),
-                             QStringLiteral("-J"), QStringLiteral("rc"),
-                             QStringLiteral("-O"), QStringLiteral("res"),
-                             QStringLiteral("-i"), QStringLiteral(TARVENIX_RC_FILE),
-                             QStringLiteral("-o"), res});
+    compiler.start(windres,
+                   {QStringLiteral("--preprocessor=" TARVENIX_PREPROCESSOR),
+                    QStringLiteral("--preprocessor-arg=-E"), QStringLiteral("--preprocessor-arg=-xc"),
+                    QStringLiteral("--preprocessor-arg=-DRC_INVOKED"), QStringLiteral("-J"),
+                    QStringLiteral("rc"), QStringLiteral("-O"), QStringLiteral("res"), QStringLiteral("-i"),
+                    QStringLiteral(TARVENIX_RC_FILE), QStringLiteral("-o"), res});
     QVERIFY(compiler.waitForFinished(60000));
     QVERIFY2(compiler.exitStatus() == QProcess::NormalExit && compiler.exitCode() == 0,
              compiler.readAllStandardError().constData());
@@ -242,17 +242,17 @@ void ResourcesTest::initTestCase()
 void ResourcesTest::iconIs32x32With16ColoursAndMask()
 {
     Reader reader(iconFile());
-    QCOMPARE(reader.u16(), 0);  // reserved
-    QCOMPARE(reader.u16(), 1);  // icon
-    QCOMPARE(reader.u16(), 1);  // one image
-    QCOMPARE(reader.u8(), 32);  // width
-    QCOMPARE(reader.u8(), 32);  // height
-    QCOMPARE(reader.u8(), 16);  // colours
+    QCOMPARE(reader.u16(), 0); // reserved
+    QCOMPARE(reader.u16(), 1); // icon
+    QCOMPARE(reader.u16(), 1); // one image
+    QCOMPARE(reader.u8(), 32); // width
+    QCOMPARE(reader.u8(), 32); // height
+    QCOMPARE(reader.u8(), 16); // colours
     QCOMPARE(reader.u8(), 0);
-    QCOMPARE(reader.u16(), 1);  // planes
-    QCOMPARE(reader.u16(), 4);  // bits per pixel
+    QCOMPARE(reader.u16(), 1); // planes
+    QCOMPARE(reader.u16(), 4); // bits per pixel
     QCOMPARE(reader.u32(), 744u); // bytes of image data
-    QCOMPARE(reader.u32(), 22u);  // where they start
+    QCOMPARE(reader.u32(), 22u); // where they start
 
     // The image: a 40-byte header, 64 bytes of palette, 512 of colour and 128 of mask.
     QCOMPARE(reader.u32(), 40u);
@@ -295,12 +295,12 @@ void ResourcesTest::versionBlockHoldsEveryField()
     QCOMPARE(fixed.u32(), low);
     QCOMPARE(fixed.u32(), high);
     QCOMPARE(fixed.u32(), low);
-    QCOMPARE(fixed.u32(), 0x3Fu);       // flags mask
-    QCOMPARE(fixed.u32(), 0u);          // flags
-    QCOMPARE(fixed.u32(), 4u);          // VOS__WINDOWS32
-    QCOMPARE(fixed.u32(), 1u);          // VFT_APP
-    QCOMPARE(fixed.u32(), 0u);          // subtype
-    QCOMPARE(fixed.u32(), 0u);          // date
+    QCOMPARE(fixed.u32(), 0x3Fu); // flags mask
+    QCOMPARE(fixed.u32(), 0u); // flags
+    QCOMPARE(fixed.u32(), 4u); // VOS__WINDOWS32
+    QCOMPARE(fixed.u32(), 1u); // VFT_APP
+    QCOMPARE(fixed.u32(), 0u); // subtype
+    QCOMPARE(fixed.u32(), 0u); // date
     QCOMPARE(fixed.u32(), 0u);
     QVERIFY(fixed.ok());
     QVERIFY(fixed.atEnd());
@@ -404,15 +404,14 @@ void ResourcesTest::appStreamMetadataMatches()
         const QString element = xml.name().toString();
         if (element == QLatin1String("release")) {
             release = xml.attributes().value(QLatin1String("version")).toString();
-        } else if (element == QLatin1String("id") || element == QLatin1String("launchable")
-                   || element == QLatin1String("url")) {
+        } else if (element == QLatin1String("id") || element == QLatin1String("launchable") ||
+                   element == QLatin1String("url")) {
             values.insert(element, xml.readElementText());
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(values.value(QStringLiteral("id")), QStringLiteral(TARVENIX_APP_ID));
-    QCOMPARE(values.value(QStringLiteral("launchable")),
-             QStringLiteral(TARVENIX_APP_ID ".desktop"));
+    QCOMPARE(values.value(QStringLiteral("launchable")), QStringLiteral(TARVENIX_APP_ID ".desktop"));
     QCOMPARE(values.value(QStringLiteral("url")), QStringLiteral(TARVENIX_WEB_ADDRESS));
     QCOMPARE(release, QStringLiteral(TARVENIX_VERSION));
 }

@@ -94,7 +94,8 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
 
     const QString missing = folder.filePath(QStringLiteral("no existe/informe.txt"));
     {
-        testing::ModalDriver<QFileDialog> answer([&](QFileDialog *dialog) { typeAndConfirm(dialog, missing); });
+        testing::ModalDriver<QFileDialog> answer(
+            [&](QFileDialog *dialog) { typeAndConfirm(dialog, missing); });
         testing::MessageBoxProbe probe;
         QTest::mouseClick(controls_->bGuardar, Qt::LeftButton);
         QTRY_VERIFY(answer.ran());
@@ -119,8 +120,7 @@ void SaveThroughWindowTest::failedSaveShowsFailureBoxAndWindowGoesOn()
     QCOMPARE(controls_->lInfoTamano->text(), kInvalid);
     retype(QStringLiteral("1e296"));
     QCOMPARE(controls_->lInfoTamano->text(), QStringLiteral("1E296 TB"));
-    QVERIFY(controls_->txtInfo->toPlainText().startsWith(
-        QStringLiteral("1,099511627776E308 Bytes son:\n")));
+    QVERIFY(controls_->txtInfo->toPlainText().startsWith(QStringLiteral("1,099511627776E308 Bytes son:\n")));
 
     // A later save works.
     const QString good = folder.filePath(QStringLiteral("informe.txt"));

@@ -68,8 +68,8 @@ void StopSignalTest::endsEveryLoopWithExitCode0_data()
     QTest::addColumn<int>("signal");
 
     for (const char *inside : {"failure box", "save dialog", "stuck scan", "stuck save"}) {
-        for (const auto &[name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP},
-                                           std::pair{"SIGINT", SIGINT}}) {
+        for (const auto &[name, signal] :
+             {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}, std::pair{"SIGINT", SIGINT}}) {
             QTest::addRow("%s, %s", inside, name) << QString::fromLatin1(inside) << signal;
         }
     }
@@ -103,9 +103,8 @@ void StopSignalTest::endsEveryLoopWithExitCode0()
         // What is open once the program waits inside it.
         std::function<bool()> isOpen;
         if (inside == QLatin1String("failure box")) {
-            QTimer::singleShot(0, &window, [&window] {
-                FailureBox::show(QStringLiteral("Stream write error"), &window);
-            });
+            QTimer::singleShot(
+                0, &window, [&window] { FailureBox::show(QStringLiteral("Stream write error"), &window); });
             isOpen = [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; };
         } else if (inside == QLatin1String("save dialog")) {
             QTimer::singleShot(0, &window, [&controls] {

@@ -25,8 +25,9 @@ std::string titleOf(Display *display, Window window)
     unsigned long after = 0;
     unsigned char *data = nullptr;
     std::string title;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format,
-                           &count, &after, &data) == Success && data != nullptr) {
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
         title.assign(reinterpret_cast<const char *>(data), count);
         XFree(data);
         return title;
@@ -66,7 +67,8 @@ X11WindowCloser::~X11WindowCloser()
         XCloseDisplay(asDisplay(display_));
 }
 
-template<typename Visit> int X11WindowCloser::forEachWindow(const std::string &title, Visit visit)
+template <typename Visit>
+int X11WindowCloser::forEachWindow(const std::string &title, Visit visit)
 {
     if (display_ == nullptr)
         return 0;
@@ -80,8 +82,8 @@ template<typename Visit> int X11WindowCloser::forEachWindow(const std::string &t
         return 0;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0
-            || attributes.map_state != IsViewable)
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
             continue;
         if (titleOf(display, children[i]) != title || !takesDeleteWindow(display, children[i]))
             continue;

@@ -23,7 +23,8 @@ public:
     int closeWindows(const std::string &title);
 
 private:
-    template<typename Visit> int forEachWindow(const std::string &title, Visit visit);
+    template <typename Visit>
+    int forEachWindow(const std::string &title, Visit visit);
 
     void *display_ = nullptr;
 };

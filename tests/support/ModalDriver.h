@@ -26,7 +26,8 @@ public:
     enum class Activation { Required, NotRequired };
 
     explicit ModalDriver(std::function<void(T *)> action, Activation activation = Activation::Required)
-        : action_(std::move(action)), activation_(activation)
+        : action_(std::move(action)),
+          activation_(activation)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start(10);

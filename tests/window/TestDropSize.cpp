@@ -63,17 +63,20 @@ private slots:
 
 private:
     QWidget *target(const QString &name) const;
-    bool drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
-              const QString &text = {});
+    bool drag(QWidget *target, const QList<QUrl> &urls,
+              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction, const QString &text = {});
     // A relative path with "%" holds percent-encoded bytes, a name that is no UTF-8.
     QUrl url(const QString &relative) const
     {
         if (!relative.contains(u'%'))
             return QUrl::fromLocalFile(folder.filePath(relative));
-        return QUrl::fromEncoded("file://" + QFile::encodeName(folder.path()).toPercentEncoding("/") + '/'
-                                 + relative.toLatin1());
+        return QUrl::fromEncoded("file://" + QFile::encodeName(folder.path()).toPercentEncoding("/") + '/' +
+                                 relative.toLatin1());
     }
-    std::string bytesOf(const QString &relative) const { return QFile::encodeName(folder.filePath(relative)).toStdString(); }
+    std::string bytesOf(const QString &relative) const
+    {
+        return QFile::encodeName(folder.filePath(relative)).toStdString();
+    }
     // A file whose name is no UTF-8: made, and named here, by its bytes.
     std::string rawPath() const { return QFile::encodeName(folder.path()).toStdString() + "/\xff-crudo"; }
     // A path whose stat() never returns; the test is skipped where FUSE cannot be mounted.
@@ -105,7 +108,8 @@ void TestDropSize::initTestCase()
     // a: 1000 bytes; tree: 48 + 4000 bytes; to-tree: a symbolic link to tree.
     const QDir root(folder.path());
     QVERIFY(root.mkpath(QStringLiteral("tree/sub")));
-    for (const auto &[name, size] : {std::pair{"a", 1000}, std::pair{"tree/b", 48}, std::pair{"tree/sub/c", 4000}}) {
+    for (const auto &[name, size] :
+         {std::pair{"a", 1000}, std::pair{"tree/b", 48}, std::pair{"tree/sub/c", 4000}}) {
         QFile file(root.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(QByteArray(size, 'x')), qint64(size));
@@ -113,8 +117,8 @@ void TestDropSize::initTestCase()
     QVERIFY(QFile::link(root.filePath(QStringLiteral("tree")), root.filePath(QStringLiteral("to-tree"))));
     // "tg\xfe": 300 bytes under a name that is no UTF-8, which only the system's calls reach.
     QFile odd;
-    QVERIFY(odd.open(std::fopen((QFile::encodeName(root.path()) + "/tg\xfe").constData(), "wb"), QIODevice::WriteOnly,
-                     QFileDevice::AutoCloseHandle));
+    QVERIFY(odd.open(std::fopen((QFile::encodeName(root.path()) + "/tg\xfe").constData(), "wb"),
+                     QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
     QCOMPARE(odd.write(QByteArray(300, 'x')), qint64(300));
     // rawPath(): 24 bytes; broken: a symbolic link to nothing.
     QVERIFY(std::ofstream(rawPath()) << std::string(24, 'x'));
@@ -131,8 +135,11 @@ void TestDropSize::cleanupTestCase()
 
 void TestDropSize::init()
 {
-    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
-                                                  [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
+    window = std::make_unique<TformMenuPrincipal>(
+        [] {
+            return RegionalSettings{',', '.'};
+        },
+        [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
@@ -165,7 +172,8 @@ QWidget *TestDropSize::target(const QString &name) const
 
 // Drags `urls` (and `text`) onto the middle of `target` and drops them; true when both the
 // drag and the drop were accepted, and accepted as a copy.
-bool TestDropSize::drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions, const QString &text)
+bool TestDropSize::drag(QWidget *target, const QList<QUrl> &urls, Qt::DropActions actions,
+                        const QString &text)
 {
     QMimeData data;
     if (!urls.isEmpty())
@@ -246,13 +254,16 @@ void TestDropSize::refused_data()
     const QUrl local = QUrl::fromLocalFile(QDir::tempPath());
     const QUrl remote(QStringLiteral("file://elsewhere.example/srv/a"));
     QTest::newRow("a web address") << "window" << QList<QUrl>{web} << QString() << copyOrMove;
-    QTest::newRow("a web address onto the entry box") << "entry" << QList<QUrl>{web} << web.toString() << copyOrMove;
-    QTest::newRow("a local file and a web address") << "window" << QList<QUrl>{local, web} << QString() << copyOrMove;
+    QTest::newRow("a web address onto the entry box")
+        << "entry" << QList<QUrl>{web} << web.toString() << copyOrMove;
+    QTest::newRow("a local file and a web address")
+        << "window" << QList<QUrl>{local, web} << QString() << copyOrMove;
     QTest::newRow("a file of another machine") << "window" << QList<QUrl>{remote} << QString() << copyOrMove;
     QTest::newRow("text") << "window" << QList<QUrl>{} << "1234" << copyOrMove;
     QTest::newRow("text onto the entry box") << "entry" << QList<QUrl>{} << "1234" << copyOrMove;
     QTest::newRow("text onto the report area") << "report" << QList<QUrl>{} << "1234" << copyOrMove;
-    QTest::newRow("a file that may only be moved") << "window" << QList<QUrl>{local} << QString() << int(Qt::MoveAction);
+    QTest::newRow("a file that may only be moved")
+        << "window" << QList<QUrl>{local} << QString() << int(Qt::MoveAction);
 }
 
 void TestDropSize::refused()
@@ -291,7 +302,8 @@ void TestDropSize::progressIsShownWhileScanning()
     if (!mount.isMounted())
         QSKIP(qPrintable(mount.whyNot()));
     QVERIFY(QDir(mount.path()).mkdir(QStringLiteral("colgado")));
-    QVERIFY(drag(window.get(), {url(QStringLiteral("tree")), QUrl::fromLocalFile(mount.path() + "/colgado")}));
+    QVERIFY(
+        drag(window.get(), {url(QStringLiteral("tree")), QUrl::fromLocalFile(mount.path() + "/colgado")}));
     QVERIFY(controller->isScanning());
     QTRY_COMPARE(summary->text(), QStringLiteral(u"Calculando\u2026 2 ficheros, 3,95 KB"));
     QCOMPARE(entry->text(), QStringLiteral("7"));
@@ -307,8 +319,10 @@ void TestDropSize::cancelledByTheUser_data()
     QTest::addColumn<QString>("shownEntry");
     QTest::addColumn<QString>("shownSummary");
 
-    QTest::newRow("typing") << true << "75" << "75,00 KB";
-    QTest::newRow("choosing a unit") << false << "7" << "7 Bytes";
+    QTest::newRow("typing") << true << "75"
+                            << "75,00 KB";
+    QTest::newRow("choosing a unit") << false << "7"
+                                     << "7 Bytes";
 }
 
 // The user's change is recomputed as always, and nothing of the scan shows afterwards.
@@ -370,8 +384,11 @@ void TestDropSize::closingEndsTheScanAtOnce()
 // the paths as bytes; it shows the progress, then the total, as after a drop.
 void TestDropSize::measuredAtStartUp()
 {
-    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
-                                                  [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
+    window = std::make_unique<TformMenuPrincipal>(
+        [] {
+            return RegionalSettings{',', '.'};
+        },
+        [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
     window->show();
     entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
     summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
@@ -387,8 +404,8 @@ void TestDropSize::measuredAtStartUp()
     QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
 
     // Nothing to measure, or only names of nothing, changes nothing.
-    for (const std::vector<std::string> &paths : {std::vector<std::string>{},
-                                                  {bytesOf(QStringLiteral("gone")), bytesOf(QStringLiteral("a/x"))}}) {
+    for (const std::vector<std::string> &paths :
+         {std::vector<std::string>{}, {bytesOf(QStringLiteral("gone")), bytesOf(QStringLiteral("a/x"))}}) {
         window->measure(paths);
         QTRY_VERIFY(!controller->isScanning());
         QCOMPARE(entry->text(), QStringLiteral("5072"));
@@ -405,8 +422,11 @@ void TestDropSize::aHungPathDoesNotHoldTheWindowAtStartUp()
     window.reset();
     QElapsedTimer clock;
     clock.start();
-    window = std::make_unique<TformMenuPrincipal>([] { return RegionalSettings{',', '.'}; },
-                                                  [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
+    window = std::make_unique<TformMenuPrincipal>(
+        [] {
+            return RegionalSettings{',', '.'};
+        },
+        [](const QString &message, QWidget *) { QFAIL(qPrintable(message)); });
     window->show();
     window->measure({QFile::encodeName(stuck->toLocalFile()).toStdString(), bytesOf(QStringLiteral("a"))});
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

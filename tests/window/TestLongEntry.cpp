@@ -206,8 +206,8 @@ void TestLongEntry::largeShrinkGivesMemoryBack()
     QFETCH(int, givenBack);
     g_givenBack = 0;
     tarvenix::LongEntryTuning::setGiveBack(&countGiveBack);
-    const auto byDefault =
-        qScopeGuard([] { tarvenix::LongEntryTuning::setGiveBack(&tarvenix::LongEntryTuning::giveBack); });
+    const auto byDefault = qScopeGuard(
+        [] { tarvenix::LongEntryTuning::setGiveBack(&tarvenix::LongEntryTuning::giveBack); });
 
     paste(QString(length, QLatin1Char('7')));
     QCoreApplication::processEvents();

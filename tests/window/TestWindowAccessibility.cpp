@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QUrl>
 
-
 namespace {
 
 const QString invalidNumber = QStringLiteral(u"Introduzca un n\u00FAmero v\u00E1lido");
@@ -50,7 +49,10 @@ private slots:
     void linkIsALinkWithAPressAction();
 
 private:
-    static QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
+    static QAccessibleInterface *accessible(QObject *object)
+    {
+        return QAccessible::queryAccessibleInterface(object);
+    }
 
     tarvenix::testing::UrlCatcher catcher;
     std::unique_ptr<WindowUnderTest> window;
@@ -85,9 +87,12 @@ void TestWindowAccessibility::entryIsNamedByThePrompt_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("name");
-    QTest::newRow("bytes") << "opBytes" << "Introduzca los Bytes para calcular";
-    QTest::newRow("kilobytes") << "opKB" << "Introduzca los Kilobytes para calcular";
-    QTest::newRow("terabytes") << "opTB" << "Introduzca los Terabytes para calcular";
+    QTest::newRow("bytes") << "opBytes"
+                           << "Introduzca los Bytes para calcular";
+    QTest::newRow("kilobytes") << "opKB"
+                               << "Introduzca los Kilobytes para calcular";
+    QTest::newRow("terabytes") << "opTB"
+                               << "Introduzca los Terabytes para calcular";
 }
 
 void TestWindowAccessibility::entryIsNamedByThePrompt()

@@ -355,8 +355,8 @@ void TestWindowBehaviour::arrowKeys()
         QCOMPARE(w->recomputations, i + 1);
     }
     QCOMPARE(w->lInfoTipoExt->text(), key == Qt::Key_Right || key == Qt::Key_Down
-                                             ? QStringLiteral("Introduzca los Kilobytes para calcular")
-                                             : QStringLiteral("Introduzca los Terabytes para calcular"));
+                                          ? QStringLiteral("Introduzca los Kilobytes para calcular")
+                                          : QStringLiteral("Introduzca los Terabytes para calcular"));
 }
 
 void TestWindowBehaviour::checkedOptionClickedOrSpacedRecomputesNothing()
@@ -436,7 +436,7 @@ void TestWindowBehaviour::keyboard_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("effect"); // closed, saved, typed, flipped or nothing
-    QTest::addColumn<QString>("typed");  // the focused control's text afterwards, for "typed"
+    QTest::addColumn<QString>("typed"); // the focused control's text afterwards, for "typed"
 
     const QString entry = "txtCatalogarTamano";
     const QString report = "txtInfo";
@@ -571,8 +571,9 @@ void TestWindowBehaviour::typedReportTextStaysUntilTheNextRecomputation()
 
     // ... the next recomputation replaces all of it.
     QTest::keyClick(w->txtCatalogarTamano, Qt::Key_0);
-    QCOMPARE(report->toPlainText(), reportOf({"10 Bytes son:", "", "0,010 Kilobytes (KB)", "0,000010 Megabytes (MB)",
-                                               "0,000000009 Gigabytes (GB)", "0,000000000009 Terabytes (TB)"}));
+    QCOMPARE(report->toPlainText(),
+             reportOf({"10 Bytes son:", "", "0,010 Kilobytes (KB)", "0,000010 Megabytes (MB)",
+                       "0,000000009 Gigabytes (GB)", "0,000000000009 Terabytes (TB)"}));
 }
 
 // A recomputation whose report equals what the area holds leaves the area alone; one that differs

@@ -217,7 +217,8 @@ void TestWindowLayout::controls()
         QCOMPARE(actual.width(), metrics.horizontalAdvance(text));
         QCOMPARE(actual.y(), geometry.y());
         QCOMPARE(actual.height(), geometry.height());
-        QCOMPARE(qobject_cast<const QLabel *>(control)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(qobject_cast<const QLabel *>(control)->alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
     } else {
         QCOMPARE(control->geometry(), geometry);
     }
@@ -258,7 +259,8 @@ void TestWindowLayout::colours()
 {
     const QPalette system = QApplication::palette();
     QCOMPARE((*w)->palette().color(QPalette::Window), system.color(QPalette::Window));
-    QCOMPARE(w->txtCatalogarTamano->palette().color(QPalette::Active, QPalette::Base), system.color(QPalette::Base));
+    QCOMPARE(w->txtCatalogarTamano->palette().color(QPalette::Active, QPalette::Base),
+             system.color(QPalette::Base));
     QCOMPARE(w->txtInfo->palette().color(QPalette::Base), system.color(QPalette::Base));
 
     const QLabel *summary = w->lInfoTamano;
@@ -323,8 +325,8 @@ std::pair<QColor, QColor> drawnColours(const QImage &image, const QRect &area)
             background = it.key();
     QColor text = QColor(background);
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        if (tarvenix::TextContrast::ratio(QColor(it.key()), QColor(background))
-            > tarvenix::TextContrast::ratio(text, QColor(background)))
+        if (tarvenix::TextContrast::ratio(QColor(it.key()), QColor(background)) >
+            tarvenix::TextContrast::ratio(text, QColor(background)))
             text = QColor(it.key());
     return {QColor(background), text};
 }
@@ -374,12 +376,14 @@ void TestWindowLayout::fonts()
     const QStringList installed = QFontDatabase::families();
     const QString original = QStringLiteral("MS Sans Serif");
     QCOMPARE(font.families(), QStringList{installed.contains(original, Qt::CaseInsensitive)
-                                              ? original : QStringLiteral("Liberation Sans Narrow")});
+                                              ? original
+                                              : QStringLiteral("Liberation Sans Narrow")});
     QCOMPARE(QFontInfo(font).family(), font.families().first());
     QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
     QVERIFY(!font.bold() && !font.italic() && !font.underline());
-    for (const QWidget *control : {static_cast<QWidget *>(w->txtInfo), static_cast<QWidget *>(w->opKB),
-                                   static_cast<QWidget *>(w->bCerrar), static_cast<QWidget *>(w->lInfoTamano)})
+    for (const QWidget *control :
+         {static_cast<QWidget *>(w->txtInfo), static_cast<QWidget *>(w->opKB),
+          static_cast<QWidget *>(w->bCerrar), static_cast<QWidget *>(w->lInfoTamano)})
         QCOMPARE(control->font(), font);
 
     // The link's font is its own, with the same values, not underlined.
@@ -392,8 +396,7 @@ void TestWindowLayout::fonts()
 
 void TestWindowLayout::captionsFitTheirBoxes()
 {
-    struct Caption
-    {
+    struct Caption {
         QAbstractButton *button;
         QStyle::SubElement contents;
     };
@@ -408,10 +411,11 @@ void TestWindowLayout::captionsFitTheirBoxes()
         option.initFrom(caption.button);
         option.text = caption.button->text();
         const QRect room = caption.button->style()->subElementRect(caption.contents, &option, caption.button);
-        const int needed = caption.button->fontMetrics().horizontalAdvance(QString(option.text).remove(QLatin1Char('&')));
-        QVERIFY2(needed <= room.width(), qPrintable(caption.button->objectName() + QStringLiteral(": ")
-                                                    + QString::number(needed) + QStringLiteral(" > ")
-                                                    + QString::number(room.width())));
+        const int needed = caption.button->fontMetrics().horizontalAdvance(
+            QString(option.text).remove(QLatin1Char('&')));
+        QVERIFY2(needed <= room.width(),
+                 qPrintable(caption.button->objectName() + QStringLiteral(": ") + QString::number(needed) +
+                            QStringLiteral(" > ") + QString::number(room.width())));
     }
 }
 
@@ -463,8 +467,8 @@ void TestWindowLayout::stackingOrder()
         if (child->isWidgetType())
             order << child->objectName();
     }
-    QCOMPARE(order, QStringList({"lInfoTipoExt", "LWEB", "txtInfo", "GroupBox1", "txtCatalogarTamano", "lInfoTamano",
-                                 "bGuardar", "bCerrar", "opInfoConversion"}));
+    QCOMPARE(order, QStringList({"lInfoTipoExt", "LWEB", "txtInfo", "GroupBox1", "txtCatalogarTamano",
+                                 "lInfoTamano", "bGuardar", "bCerrar", "opInfoConversion"}));
 }
 
 void TestWindowLayout::resizing_data()
@@ -598,9 +602,11 @@ void TestWindowLayout::tabRing_data()
     QTest::addColumn<QStringList>("ring");
 
     QTest::newRow("Tab") << int(Qt::Key_Tab)
-                         << QStringList{"txtInfo", "bGuardar", "bCerrar", "opInfoConversion", "opBytes", "txtCatalogarTamano"};
+                         << QStringList{"txtInfo",          "bGuardar", "bCerrar",
+                                        "opInfoConversion", "opBytes",  "txtCatalogarTamano"};
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab)
-                               << QStringList{"opBytes", "opInfoConversion", "bCerrar", "bGuardar", "txtInfo", "txtCatalogarTamano"};
+                               << QStringList{"opBytes",  "opInfoConversion", "bCerrar",
+                                              "bGuardar", "txtInfo",          "txtCatalogarTamano"};
 }
 
 void TestWindowLayout::tabRing()
@@ -643,7 +649,8 @@ void TestWindowLayout::tabRingFollowsTheCheckedOption()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         visited << focusName();
     }
-    QCOMPARE(visited, QStringList({"opGB", "opInfoConversion", "bCerrar", "bGuardar", "txtInfo", "txtCatalogarTamano"}));
+    QCOMPARE(visited, QStringList({"opGB", "opInfoConversion", "bCerrar", "bGuardar", "txtInfo",
+                                   "txtCatalogarTamano"}));
 }
 
 void TestWindowLayout::tabRingWithScrollBarsShown()
@@ -655,7 +662,8 @@ void TestWindowLayout::tabRingWithScrollBarsShown()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusName();
     }
-    QCOMPARE(visited, QStringList({"txtInfo", "bGuardar", "bCerrar", "opInfoConversion", "opBytes", "txtCatalogarTamano"}));
+    QCOMPARE(visited, QStringList({"txtInfo", "bGuardar", "bCerrar", "opInfoConversion", "opBytes",
+                                   "txtCatalogarTamano"}));
 }
 
 void TestWindowLayout::entrySelectsAllOnlyWhenTabbedInto()

@@ -31,17 +31,17 @@ void TestWindowPlacement::centredOnTheArea_data()
     using P = std::optional<QPoint>;
     const QPoint lowest(INT_MIN, INT_MIN), highest(INT_MAX, INT_MAX);
     //                                                area                                  position
-    QTest::newRow("1024 x 768")            << QRect(0, 0, 1024, 768)                    << P(QPoint(274, 183));
-    QTest::newRow("screen on the right")   << QRect(1024, 0, 1280, 1024)                << P(QPoint(1426, 311));
-    QTest::newRow("screen up and left")    << QRect(-1280, -100, 1280, 1024)            << P(QPoint(-878, 211));
-    QTest::newRow("smaller than window")   << QRect(1024, 0, 300, 200)                  << P(QPoint(1024, 0));
-    QTest::newRow("widest accepted")       << QRect(0, 0, 16'777'216, 402)              << P(QPoint(8'388'370, 0));
-    QTest::newRow("one wider")             << QRect(0, 0, 16'777'217, 402)              << P();
-    QTest::newRow("null")                  << QRect()                                   << P();
-    QTest::newRow("no height")             << QRect(0, 0, 1024, 0)                      << P();
-    QTest::newRow("inverted")              << QRect(QPoint(100, 100), QPoint(0, 0))     << P();
-    QTest::newRow("the whole int range")   << QRect(lowest, highest)                    << P();
-    QTest::newRow("up to INT_MAX")         << QRect(QPoint(0, 0), highest)              << P();
+    QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << P(QPoint(274, 183));
+    QTest::newRow("screen on the right") << QRect(1024, 0, 1280, 1024) << P(QPoint(1426, 311));
+    QTest::newRow("screen up and left") << QRect(-1280, -100, 1280, 1024) << P(QPoint(-878, 211));
+    QTest::newRow("smaller than window") << QRect(1024, 0, 300, 200) << P(QPoint(1024, 0));
+    QTest::newRow("widest accepted") << QRect(0, 0, 16'777'216, 402) << P(QPoint(8'388'370, 0));
+    QTest::newRow("one wider") << QRect(0, 0, 16'777'217, 402) << P();
+    QTest::newRow("null") << QRect() << P();
+    QTest::newRow("no height") << QRect(0, 0, 1024, 0) << P();
+    QTest::newRow("inverted") << QRect(QPoint(100, 100), QPoint(0, 0)) << P();
+    QTest::newRow("the whole int range") << QRect(lowest, highest) << P();
+    QTest::newRow("up to INT_MAX") << QRect(QPoint(0, 0), highest) << P();
 }
 
 void TestWindowPlacement::centredOnTheArea()

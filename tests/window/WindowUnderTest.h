@@ -10,11 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
-
 // A shown, active main window whose regional settings come from `settings` and whose
 // recomputations are counted: the window asks for the settings once at the start of each.
-struct WindowUnderTest : tarvenix::testing::WindowControls
-{
+struct WindowUnderTest : tarvenix::testing::WindowControls {
     tarvenix::RegionalSettings settings{',', '.'};
     int recomputations = 0;
     QStringList failures; // what the window gave its failure box to show
@@ -31,7 +29,8 @@ struct WindowUnderTest : tarvenix::testing::WindowControls
     }
 
     explicit WindowUnderTest(std::unique_ptr<tarvenix::TformMenuPrincipal> made)
-        : WindowControls(made.get()), window(std::move(made))
+        : WindowControls(made.get()),
+          window(std::move(made))
     {
         window->show();
         window->activateWindow();
@@ -42,7 +41,10 @@ struct WindowUnderTest : tarvenix::testing::WindowControls
     tarvenix::TformMenuPrincipal *operator->() const { return window.get(); }
 
     QWidget *clientArea() const { return window->findChild<QWidget *>(QStringLiteral("clientArea")); }
-    QScrollArea *scrollArea() const { return window->findChild<QScrollArea *>(QStringLiteral("clientScrollArea")); }
+    QScrollArea *scrollArea() const
+    {
+        return window->findChild<QScrollArea *>(QStringLiteral("clientScrollArea"));
+    }
 
     // The window's client area becomes `size`, as when the user drags the frame.
     void resizeClient(QSize size)

@@ -28,8 +28,7 @@ void put(const QString &path, const std::string &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
 }
 
 const std::string report = "1 Bytes son:\r\n\r\n1 bit puede tener el valor cero \xF3 uno\r\n";
@@ -78,8 +77,8 @@ TEST_F(WindowsSaving, AFileHeldOpenWithoutSharingStaysAsItWas)
 {
     const QString held = path(QStringLiteral("held.txt"));
     put(held, "old");
-    HANDLE handle = CreateFileW(held.toStdWString().c_str(), GENERIC_READ, 0, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(held.toStdWString().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ReportFileWriter::write(held.toStdString(), report), ReportFileWriter::Outcome::CannotCreate);
     CloseHandle(handle);

@@ -36,8 +36,9 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         std::filesystem::create_directory("tree");
-        for (const auto &[name, size] : {std::pair{std::string("a"), 1U}, std::pair{std::string("-style"), 2U},
-                                         std::pair{rawName, 3U}, std::pair{std::string("tree/b"), 4U}})
+        for (const auto &[name, size] :
+             {std::pair{std::string("a"), 1U}, std::pair{std::string("-style"), 2U}, std::pair{rawName, 3U},
+              std::pair{std::string("tree/b"), 4U}})
             std::ofstream(name) << std::string(size, 'x');
         std::filesystem::create_symlink("nowhere", "broken");
     }
@@ -54,7 +55,8 @@ private:
 };
 
 // The lines a job writes.
-std::vector<std::string> linesOf(int (*run)(std::string_view, const std::function<bool(const std::string &)> &),
+std::vector<std::string> linesOf(int (*run)(std::string_view,
+                                            const std::function<bool(const std::string &)> &),
                                  const std::string &input, int &exitCode)
 {
     std::vector<std::string> lines;
@@ -92,13 +94,16 @@ TEST_F(InScratchFolder, ScanLeavesOutNamesOfNothingOnlyWhenAsked)
     // clang-format on
     for (const Row &row : rows) {
         int exitCode = -1;
-        const std::vector<std::string> lines = linesOf(&ScanJob::run, ScanJob::input(row.paths, row.leaveOut), exitCode);
+        const std::vector<std::string> lines = linesOf(&ScanJob::run, ScanJob::input(row.paths, row.leaveOut),
+                                                       exitCode);
         EXPECT_EQ(exitCode, 0) << row.name;
         ASSERT_FALSE(lines.empty()) << row.name;
-        const std::string expected = "r 0 0 " + std::to_string(row.bytes) + ' ' + std::to_string(row.files) + ' ' +
-                                     std::to_string(row.unreadable) + ' ' + std::to_string(row.measured) + '\n';
+        const std::string expected = "r 0 0 " + std::to_string(row.bytes) + ' ' + std::to_string(row.files) +
+                                     ' ' + std::to_string(row.unreadable) + ' ' +
+                                     std::to_string(row.measured) + '\n';
         EXPECT_EQ(lines.back(), expected) << row.name;
-        const auto record = ScanJob::record(std::string_view(lines.back()).substr(0, lines.back().size() - 1));
+        const auto record = ScanJob::record(
+            std::string_view(lines.back()).substr(0, lines.back().size() - 1));
         ASSERT_TRUE(record && std::holds_alternative<ScanJob::End>(*record)) << row.name;
         const ScanJob::End &end = std::get<ScanJob::End>(*record);
         EXPECT_EQ(end.result.status, ScanStatus::Complete) << row.name;
@@ -166,7 +171,11 @@ TEST_F(InScratchFolder, SaveWritesOnlyAWholeReport)
         {"no length", path + '\0', 2, {}, ""},
         {"no path", SaveJob::input("", "x"), 2, {}, ""},
         {"whole", whole, 0, {"written\n"}, std::string("dos\r\n\0x", 7)},
-        {"a folder that is not there", SaveJob::input(path + "/x", "x"), 0, {"cannot-create\n"}, std::string("dos\r\n\0x", 7)},
+        {"a folder that is not there",
+         SaveJob::input(path + "/x", "x"),
+         0,
+         {"cannot-create\n"},
+         std::string("dos\r\n\0x", 7)},
     };
     for (const Row &row : rows) {
         int exitCode = -1;
