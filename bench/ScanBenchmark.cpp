@@ -1,5 +1,6 @@
-// How long the exact size of a folder takes: SizeScanner against `du -sb` and against a plain
-// std::filesystem::recursive_directory_iterator walk, on the same trees in the same run.
+// How long the exact size of a folder takes: SizeScanner against `du -sb`, against a plain
+// std::filesystem::recursive_directory_iterator walk and against an fts(3) walk, on the same
+// trees in the same run.
 //
 //   build/bench/bench_scan [ROUNDS] [FOLDER...]
 //
@@ -22,6 +23,7 @@
 #include "scan/SizeScanner.h"
 
 #include <fcntl.h>
+#include <fts.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -148,6 +150,28 @@ std::uint64_t filesystemTotal(const std::string &folder)
     return bytes;
 }
 
+// The same figure through the C library's fts(3), as du walks: one thread, stat'ed by fts.
+std::uint64_t ftsTotal(const std::string &folder)
+{
+    std::uint64_t bytes = 0;
+    std::set<std::pair<dev_t, ino_t>> linked;
+    std::string root = folder;
+    char *const roots[] = {root.data(), nullptr};
+    FTS *walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (walk == nullptr)
+        return 0;
+    while (const FTSENT *entry = ::fts_read(walk)) {
+        if (entry->fts_info != FTS_F)
+            continue;
+        const struct stat &status = *entry->fts_statp;
+        if (status.st_nlink > 1 && !linked.emplace(status.st_dev, status.st_ino).second)
+            continue;
+        bytes += static_cast<std::uint64_t>(status.st_size);
+    }
+    ::fts_close(walk);
+    return bytes;
+}
+
 struct Times {
     double wall = 0;
     double cpu = 0;
@@ -199,7 +223,7 @@ double median(std::vector<double> values)
 std::pair<Times, std::string> measure(const std::string &label, const std::string &folder, int rounds)
 {
     tarvenix::ByteCount scanned;
-    std::uint64_t walked = 0;
+    std::uint64_t walked = 0, ftsWalked = 0;
     // Each gives the processor time it took.
     const std::function<double()> tools[] = {
         [&] {
@@ -213,27 +237,35 @@ std::pair<Times, std::string> measure(const std::string &label, const std::strin
             walked = filesystemTotal(folder);
             return ownCpuSeconds() - before;
         },
+        [&] {
+            const double before = ownCpuSeconds();
+            ftsWalked = ftsTotal(folder);
+            return ownCpuSeconds() - before;
+        },
     };
-    std::vector<double> wall[3], cpu[3];
+    constexpr int toolCount = 4;
+    std::vector<double> wall[toolCount], cpu[toolCount];
     for (const auto &tool : tools)
         tool();
     for (int round = 0; round < rounds; ++round)
-        for (int k = 0; k < 3; ++k) {
-            const int tool = (round + k) % 3;
+        for (int k = 0; k < toolCount; ++k) {
+            const int tool = (round + k) % toolCount;
             const auto start = Clock::now();
             cpu[tool].push_back(tools[tool]());
             wall[tool].push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
     const auto row = [&label](const char *what, const std::vector<double> *times) {
-        const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]);
-        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.2f | %7.2f |\n", label.c_str(), what, scan,
-                    du, walk, scan / du, scan / walk);
+        const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]),
+                     fts = median(times[3]);
+        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.3f | %7.2f | %7.2f | %8.2f |\n", label.c_str(),
+                    what, scan, du, walk, fts, scan / du, scan / walk, scan / fts);
     };
     row("wall", wall);
     row("processor", cpu);
-    if (scanned != tarvenix::ByteCount{walked})
-        std::printf("  totals differ: scan %s bytes, std::filesystem %llu bytes\n", scanned.digits().c_str(),
-                    static_cast<unsigned long long>(walked));
+    if (scanned != tarvenix::ByteCount{walked} || walked != ftsWalked)
+        std::printf("  totals differ: scan %s bytes, std::filesystem %llu, fts %llu bytes\n",
+                    scanned.digits().c_str(), static_cast<unsigned long long>(walked),
+                    static_cast<unsigned long long>(ftsWalked));
     return {{median(wall[0]), median(cpu[0])}, scanned.digits()};
 }
 
@@ -269,9 +301,10 @@ int main(int argc, char *argv[])
     std::printf("Medians of %d rounds, warm cache, in seconds: wall time, and processor time (user +\n"
                 "system, all threads)\n\n",
                 rounds);
-    std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s |\n", "tree", "time", "scan", "du -sb",
-                "std::filesystem", "scan/du", "scan/fs");
-    std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|\n");
+    std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s | %7s | %8s |\n", "tree", "time", "scan",
+                "du -sb", "std::filesystem", "fts", "scan/du", "scan/fs", "scan/fts");
+    std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|---------|"
+                "----------|\n");
     const char *wineProgram = std::getenv("TARVENIX_WINE_SCAN");
     std::vector<std::pair<Times, std::string>> native;
     for (const auto &[label, folder] : trees)

@@ -6,6 +6,7 @@
 
 #ifdef Q_OS_LINUX
 #include "posix/FileDescriptor.h"
+#include "posix/FileIdentity.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -42,11 +43,6 @@ auto retried(Call call)
         result = call();
     while (result < 0 && errno == EINTR);
     return result;
-}
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // True when the file has extended attributes (ACLs included), or where that cannot be told.
@@ -153,7 +149,7 @@ std::optional<Outcome> replaceByRename(const char *path, int fd, const struct st
     const QString name = QFile::decodeName(resolved.get());
     struct stat now = {};
     if (QFile::encodeName(name) != resolved.get() || ::stat(resolved.get(), &now) != 0 ||
-        !sameFile(now, status))
+        FileIdentity::of(now) != FileIdentity::of(status))
         return std::nullopt;
     // QSaveFile's temporary is named after the file with ".XXXXXX" added, which must fit too.
     const std::size_t nameLength = std::strlen(std::strrchr(resolved.get(), '/') + 1);
@@ -197,7 +193,7 @@ Outcome rewriteInPlace(const char *path, const struct stat &status, std::string_
     // What the new bytes cover, read to the file's end as it is now, which may be past the size
     // the fstat() gave.
     std::string old(bytes.size(), '\0');
-    if (!fd || ::fstat(fd.get(), &now) != 0 || !sameFile(now, status) || !readAt(fd.get(), old))
+    if (!fd || ::fstat(fd.get(), &now) != 0 || FileIdentity::of(now) != FileIdentity::of(status) || !readAt(fd.get(), old))
         return Outcome::CannotCreate;
     const off_t oldSize = std::max(now.st_size, static_cast<off_t>(old.size()));
     const auto size = static_cast<off_t>(bytes.size());

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "posix/FileIdentity.h"
 #include "scan/SizeScanner.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace tarvenix {
-
-// The identity of a file on this machine: its volume (device number, or volume serial number)
-// and its number there (inode number, or file id of up to 128 bits). Two names lead to the
-// same file exactly when their identities are equal.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t file = 0;
-    std::uint64_t fileHigh = 0;
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-};
 
 // What a folder listing or a look at a caller's path found, as the scan's rules need it.
 struct FolderEntry {

@@ -15,11 +15,6 @@ namespace tarvenix {
 
 namespace {
 
-FileIdentity identityOf(const struct stat &status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0};
-}
-
 // The kernel's views of itself and of its devices: their files' sizes are no stored bytes
 // (/proc/kcore alone reads as 128 TiB).
 bool holdsNoStoredBytes(const struct statfs &system)
@@ -70,7 +65,7 @@ FolderEntry LinuxFolder::look(const NativePath &path)
         found.kind = FolderEntry::Kind::Folder;
     else if (S_ISREG(status.st_mode) && !(::statfs(path.c_str(), &system) == 0 && holdsNoStoredBytes(system)))
         found = {FolderEntry::Kind::File, {},   static_cast<std::uint64_t>(status.st_size),
-                 identityOf(status),      true, true};
+                 FileIdentity::of(status),      true, true};
     return found;
 }
 
@@ -104,7 +99,7 @@ LinuxFolder::Opening LinuxFolder::open(const LinuxFolder *parent, const NativePa
     struct stat status;
     if (!descriptor_ || ::fstat(descriptor_.get(), &status) != 0)
         return Opening::Unreadable;
-    identity_ = identityOf(status);
+    identity_ = FileIdentity::of(status);
     struct statfs system;
     const bool newVolume = !parent || identity_.volume != parent->identity_.volume;
     if (newVolume && ::fstatfs(descriptor_.get(), &system) == 0 && holdsNoStoredBytes(system))
@@ -123,7 +118,7 @@ FolderEntry LinuxFolder::entry(const char *name, unsigned char type) const
         found.kind = FolderEntry::Kind::Unreadable;
     else if (S_ISREG(status.st_mode))
         found = {
-            FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size), identityOf(status),
+            FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size), FileIdentity::of(status),
             status.st_nlink > 1,     true};
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;

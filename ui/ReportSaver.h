@@ -14,42 +14,24 @@ namespace tarvenix {
 
 class WorkerProcess;
 
-// What the save button does: write the text of the report area to a file that the user picks,
-// or tell the user why there is nothing to write. The warning boxes ("Aviso", one button
-// "Aceptar") open centred on the monitor nearest `window`; when a box or the dialog closes,
-// ModalReturn brings the user back to where they were.
+// What the save button does, on the window's thread, without waiting for the file system:
+// - an empty report area (no character at all) warns "No hay datos para guardar."; a
+//   character Windows-1252 cannot hold is named in a warning; nothing is written then;
+// - otherwise the save dialog ("Guardar resultado en fichero...", "Resultado conversión", the
+//   two file types, the type of the last confirmed save, no overwrite question, ".txt" added
+//   to a name without one) opens on the monitor nearest `window`;
+// - a confirmed name hands the report's bytes (ReportEncoder) to a save process of its own
+//   (worker/SaveJob.h) and returns at once; until it ends, the wait cursor shows and save()
+//   does nothing. No time limit turns a slow save into a failure; a save still running when
+//   the saver goes finishes alone.
+// A failed save emits failed() once the writer has stopped: "Cannot create file <path>" (the
+// file could not be created, the save could not be started, or the name holds U+FFFD, bytes
+// the dialog could not show) or "Stream write error" (not written in full, or the save ended
+// without saying). A good save emits nothing.
 //
-// 1. An empty report area (no character at all) shows the warning "No hay datos para guardar.".
-//    A single line break or a few blanks are something to save.
-// 2. A character that Windows-1252 cannot hold (it can only come from the user's own edits)
-//    shows a warning naming the character, its code and its line and column: the file is never
-//    written with a character changed or left out.
-// 3. Otherwise the dialog that `dialog()` gives is set up and shown modally: title "Guardar
-//    resultado en fichero...", proposed name "Resultado conversión", the types "Fichero de
-//    texto (*.txt)" and "Todos los ficheros (*.*)" with the one selected at the last confirmed
-//    save (the first until then), no question before overwriting. Its default suffix ("txt") is
-//    added to a name without an extension whatever the type. It is Qt's own widget dialog on
-//    every platform, opens on the monitor nearest `window`, centred across with a third of the
-//    free height above it, and when it closes the floating-point environment in force before it
-//    opened is put back, with no exception flag left raised.
-// 4. Cancelling writes nothing and shows nothing. Confirming hands the report (see
-//    ReportEncoder for the bytes, ReportFileWriter for how it is written) to a save in a process
-//    of its own (worker/SaveJob.h) and returns at once. Until that save is over, the program
-//    shows the wait cursor and save() does nothing at all; no time limit turns a slow save into
-//    a failure. A save still running when the saver goes is left to finish alone, unreported.
-//
-// Once the writer has stopped, a failed save emits failed() with the failure box's text; a
-// good one emits nothing: "Cannot create file <path>" (the path as the dialog returned it, with
-// native separators) when ReportFileWriter could not create the file, when the save's process
-// could not be started, or when the path holds U+FFFD, which stands in the dialog for bytes of
-// a name that are no UTF-8 and cannot be mapped back to the file the user saw; "Stream write
-// error" when the report was not written in full, or when the save's process ended without
-// saying how it went. An existing file of the chosen name is unchanged by a failure that the
-// writer reports.
-//
-//   report "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", name "datos" confirmed in /tmp
+//   "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", "datos" confirmed in /tmp
 //     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)
-//   name "/tmp/no existe/datos.txt" confirmed -> failed("Cannot create file /tmp/no existe/datos.txt")
+//   "/tmp/no existe/datos.txt" confirmed -> failed("Cannot create file /tmp/no existe/datos.txt")
 class ReportSaver : public QObject
 {
     Q_OBJECT

@@ -52,9 +52,9 @@ constexpr QMargins referenceFrame(4, 30, 4, 4);
 QFont windowFont()
 {
     // One family, the first of these that is installed: Qt works out fallback faces through
-    // fontconfig for a family named that is missing and for the list beyond the first family:
-    // 5.1 million instructions (7 %) more to the first window. Where none is installed, Qt's
-    // sans-serif stands in.
+    // fontconfig for a family named that is missing and for the list beyond the first family,
+    // which delays the first window (bench/startup.py --instructions). Where none is installed,
+    // Qt's sans-serif stands in.
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
         for (const char *candidate :

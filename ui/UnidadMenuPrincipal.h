@@ -23,35 +23,26 @@ class AnchorLayout;
 class ReportSaver;
 class DropSizeController;
 
-// The program's one window: the entry box, the five unit options, the report area, the
-// summary field, the explanation switch, Save, Close and the maker's web link. The controls come
-// from resources/UnidadMenuPrincipal.ui and keep their names as objects
-// (findChild<QLineEdit *>("txtCatalogarTamano")). When first shown, the frame is centred on the
-// primary screen as if the window were 475 x 402 outside. What its parts do is in their own
-// headers: AnchorLayout (resizing), UnitOptionButton, FullRectButton, SingleLineValidator
-// (pasting), DropSizeController (drops; none where the folder scan is not built, as on
-// Windows), LongEntryTuning, AccessibleFactory, TextContrast (the summary's and the link's
-// colours under dark palettes) and WindowPlacement.
+// The program's one window, made from resources/UnidadMenuPrincipal.ui; its controls keep
+// their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")). First shown, it is
+// centred on the primary screen as a window 475 x 402 outside would be. Its parts say what
+// they do in their own headers: AnchorLayout, UnitOptionButton, FullRectButton,
+// SingleLineValidator, DropSizeController, ReportSaver, LongEntryTuning, AccessibleFactory,
+// TextContrast and WindowPlacement.
 //
-// Handlers:
-//   txtCatalogarTamanoChange  every change of the entry's text: recomputes the report and the
-//                             summary, or shows the conversion's invalid summary ("Introduzca
-//                             un número válido") and empties the report. Never throws.
-//   opBytesClick              a unit option became checked: sets the prompt, then recomputes.
-//   bGuardarClick             Save: ReportSaver; a failed save is shown by `showFailure` once over.
-//   bCerrarClick              Close: closes the window, asking nothing.
-//   LWEBClick                 the web link: handed to the desktop's opener, not waited for.
+// Handlers: txtCatalogarTamanoChange recomputes the report and the summary on every change of
+// the entry (an invalid entry shows "Introduzca un número válido" and empties the report);
+// opBytesClick sets the prompt, then recomputes; bGuardarClick saves (ReportSaver); bCerrarClick
+// closes, asking nothing; LWEBClick hands the web address to the desktop.
 //
-// The report area holds the report as plain text, every line followed by "\n". Example, with
-// the separators "," and ".": typing "1024" with Bytes checked and the explanation off leaves
+// Example, separators "," and ".": "1024" typed with Bytes checked leaves the report area
 //   "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n0,000977 Megabytes (MB)\n"
 //   "0,000000954 Gigabytes (GB)\n0,000000000931 Terabytes (TB)\n"
-// in the report area and "1,00 KB" in the summary.
+// and "1,00 KB" in the summary.
 //
-// Keys beyond Qt's defaults: Escape (no Shift, Ctrl or Alt) clicks Close except in the report
-// area; Enter clicks a focused push button; Alt+G and Alt+C (Shift or not) click Save and Close,
-// and so do the plain G and C outside the two editors; in the entry, Up moves the caret as Left
-// does and Down as Right does.
+// Keys beyond Qt's: Escape clicks Close except in the report area; Enter clicks a focused
+// button; Alt+G and Alt+C (Shift or not), and plain G and C outside the editors, click Save and
+// Close; in the entry, Up and Down move the caret as Left and Right do.
 class TformMenuPrincipal : public QWidget
 {
     Q_OBJECT

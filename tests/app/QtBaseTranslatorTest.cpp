@@ -1,5 +1,5 @@
 #include "app/QtBaseTranslator.h"
-#include "tests/shell/ShellTests.h"
+#include "tests/app/ShellTests.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

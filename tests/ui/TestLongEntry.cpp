@@ -2,7 +2,7 @@
 // lengths and stands still for very long ones, the entry's font skips shaping and nothing
 // else, and a huge paste can be taken back by the usual editing keys.
 
-#include "tests/window/WindowUnderTest.h"
+#include "tests/ui/WindowUnderTest.h"
 #include "ui/LongEntryTuning.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "app/FailureBox.h"
 #include "tests/support/MessageBoxProbe.h"
-#include "tests/shell/ShellTests.h"
+#include "tests/app/ShellTests.h"
 
 #include <QApplication>
 #include <QLineEdit>

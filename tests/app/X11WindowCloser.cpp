@@ -1,4 +1,4 @@
-#include "tests/shell/X11WindowCloser.h"
+#include "tests/app/X11WindowCloser.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

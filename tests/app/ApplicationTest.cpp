@@ -4,8 +4,8 @@
 #include "app/FailureBox.h"
 #include "tests/support/HungMount.h"
 #include "tests/support/MessageBoxProbe.h"
-#include "tests/shell/ShellTests.h"
-#include "tests/shell/X11WindowCloser.h"
+#include "tests/app/ShellTests.h"
+#include "tests/app/X11WindowCloser.h"
 #include "ui/UnidadMenuPrincipal.h"
 #include "tarvenix/Config.h"
 

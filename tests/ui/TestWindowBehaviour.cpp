@@ -2,7 +2,7 @@
 // unit, closing, saving, the web link and the keyboard.
 
 #include "tests/support/UrlCatcher.h"
-#include "tests/window/WindowUnderTest.h"
+#include "tests/ui/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 
 #include "codepage/Windows1252.h"

@@ -2,7 +2,7 @@
 // resizing does to them.
 
 #include "tests/support/ModalDriver.h"
-#include "tests/window/WindowUnderTest.h"
+#include "tests/ui/WindowUnderTest.h"
 #include "tarvenix/Config.h"
 #include "ui/TextContrast.h"
 

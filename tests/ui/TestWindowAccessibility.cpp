@@ -5,7 +5,7 @@
 
 #include "tarvenix/Config.h"
 #include "tests/support/UrlCatcher.h"
-#include "tests/window/WindowUnderTest.h"
+#include "tests/ui/WindowUnderTest.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,5 +1,5 @@
 #include "app/TarvenixApplication.h"
-#include "tests/shell/ShellTests.h"
+#include "tests/app/ShellTests.h"
 #include "ui/WorkerProcess.h"
 
 using namespace tarvenix;

@@ -2,7 +2,7 @@
 #include "tests/support/HungMount.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/shell/ShellTests.h"
+#include "tests/app/ShellTests.h"
 #include "tests/support/WindowControls.h"
 #include "ui/UnidadMenuPrincipal.h"
 

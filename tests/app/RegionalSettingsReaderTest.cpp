@@ -1,6 +1,6 @@
 #include "app/RegionalSettingsReader.h"
 #include "app/TarvenixApplication.h"
-#include "tests/shell/ShellTests.h"
+#include "tests/app/ShellTests.h"
 
 #include <QEvent>
 #include <QLocale>
