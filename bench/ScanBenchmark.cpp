@@ -257,8 +257,8 @@ std::pair<Times, std::string> measure(const std::string &label, const std::strin
     const auto row = [&label](const char *what, const std::vector<double> *times) {
         const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]),
                      fts = median(times[3]);
-        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.3f | %7.2f | %7.2f | %8.2f |\n", label.c_str(),
-                    what, scan, du, walk, fts, scan / du, scan / walk, scan / fts);
+        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.3f | %7.2f | %7.2f | %8.2f |\n",
+                    label.c_str(), what, scan, du, walk, fts, scan / du, scan / walk, scan / fts);
     };
     row("wall", wall);
     row("processor", cpu);
@@ -303,8 +303,9 @@ int main(int argc, char *argv[])
                 rounds);
     std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s | %7s | %8s |\n", "tree", "time", "scan",
                 "du -sb", "std::filesystem", "fts", "scan/du", "scan/fs", "scan/fts");
-    std::printf("|------------|-----------|---------|---------|-----------------|---------|---------|---------|"
-                "----------|\n");
+    std::printf(
+        "|------------|-----------|---------|---------|-----------------|---------|---------|---------|"
+        "----------|\n");
     const char *wineProgram = std::getenv("TARVENIX_WINE_SCAN");
     std::vector<std::pair<Times, std::string>> native;
     for (const auto &[label, folder] : trees)

@@ -193,7 +193,8 @@ Outcome rewriteInPlace(const char *path, const struct stat &status, std::string_
     // What the new bytes cover, read to the file's end as it is now, which may be past the size
     // the fstat() gave.
     std::string old(bytes.size(), '\0');
-    if (!fd || ::fstat(fd.get(), &now) != 0 || FileIdentity::of(now) != FileIdentity::of(status) || !readAt(fd.get(), old))
+    if (!fd || ::fstat(fd.get(), &now) != 0 || FileIdentity::of(now) != FileIdentity::of(status) ||
+        !readAt(fd.get(), old))
         return Outcome::CannotCreate;
     const off_t oldSize = std::max(now.st_size, static_cast<off_t>(old.size()));
     const auto size = static_cast<off_t>(bytes.size());

@@ -64,8 +64,8 @@ FolderEntry LinuxFolder::look(const NativePath &path)
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     else if (S_ISREG(status.st_mode) && !(::statfs(path.c_str(), &system) == 0 && holdsNoStoredBytes(system)))
-        found = {FolderEntry::Kind::File, {},   static_cast<std::uint64_t>(status.st_size),
-                 FileIdentity::of(status),      true, true};
+        found = {FolderEntry::Kind::File,  {},   static_cast<std::uint64_t>(status.st_size),
+                 FileIdentity::of(status), true, true};
     return found;
 }
 
@@ -117,9 +117,12 @@ FolderEntry LinuxFolder::entry(const char *name, unsigned char type) const
     else if (::fstatat(descriptor_.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         found.kind = FolderEntry::Kind::Unreadable;
     else if (S_ISREG(status.st_mode))
-        found = {
-            FolderEntry::Kind::File, name, static_cast<std::uint64_t>(status.st_size), FileIdentity::of(status),
-            status.st_nlink > 1,     true};
+        found = {FolderEntry::Kind::File,
+                 name,
+                 static_cast<std::uint64_t>(status.st_size),
+                 FileIdentity::of(status),
+                 status.st_nlink > 1,
+                 true};
     else if (S_ISDIR(status.st_mode))
         found.kind = FolderEntry::Kind::Folder;
     return found;
