@@ -10,11 +10,16 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTest>
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include "posix/FileDescriptor.h"
@@ -53,7 +58,66 @@ using namespace SavedFiles;
 
 using Outcome = ReportFileWriter::Outcome;
 
+// Failures show text and bytes as text; large contents only by their start.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << testing::PrintToString(text.toStdString());
+}
+
+void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << bytes.size() << " bytes " << testing::PrintToString(bytes.left(200).toStdString())
+         << (bytes.size() > 200 ? "..." : "");
+}
+
+void PrintTo(const QMap<QString, QByteArray> &entries, std::ostream *out)
+{
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        *out << "\n  " << testing::PrintToString(it.key()) << ": " << testing::PrintToString(it.value());
+}
+
+namespace tarvenix::ReportFileWriter {
+void PrintTo(Outcome outcome, std::ostream *out)
+{
+    *out << (outcome == Outcome::Written            ? "Written"
+             : outcome == Outcome::CannotCreate     ? "CannotCreate"
+             : outcome == Outcome::NotWrittenInFull ? "NotWrittenInFull"
+                                                    : "?");
+}
+} // namespace tarvenix::ReportFileWriter
+
 namespace {
+
+// Ignores SIGPIPE, as the application does at start-up.
+class IgnoreSigpipe : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
+    }
+};
+[[maybe_unused]] testing::Environment *const kIgnoreSigpipe = testing::AddGlobalTestEnvironment(
+    new IgnoreSigpipe);
+
+// A test's name for a row of a table: its description with every run of other characters than
+// letters and digits made one underscore.
+template <typename Row>
+std::string rowName(const testing::TestParamInfo<Row> &info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    if (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
 
 Outcome save(const QString &path, const QByteArray &bytes)
 {
@@ -153,7 +217,7 @@ void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry
 {
     QStringList names = before.keys() + created;
     names.sort();
-    QCOMPARE(after.keys(), names);
+    ASSERT_EQ(after.keys(), names);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     for (const QString &name : names) {
@@ -161,13 +225,13 @@ void compareEntries(const QMap<QString, Entry> &after, const QMap<QString, Entry
         const QString status = isNew ? statusText(QStringLiteral("file"), 0666 & ~mask, ::geteuid(),
                                                   ::getegid(), 1, {})
                                      : before[name].status;
-        QCOMPARE(name + u' ' + after[name].status, name + u' ' + status);
-        QVERIFY2(after[name].content == (isNew || written.contains(name) ? bytes : before[name].content),
-                 qPrintable(name));
-        if (!isNew)
-            QVERIFY2((after[name].inode != before[name].inode) == (replaced && written.contains(name)),
-                     qPrintable(name +
-                                (replaced ? QStringLiteral(" not replaced") : QStringLiteral(" replaced"))));
+        EXPECT_EQ(name + u' ' + after[name].status, name + u' ' + status);
+        EXPECT_TRUE(after[name].content == (isNew || written.contains(name) ? bytes : before[name].content))
+            << name.toStdString();
+        if (!isNew) {
+            EXPECT_TRUE((after[name].inode != before[name].inode) == (replaced && written.contains(name)))
+                << name.toStdString() << (replaced ? " not replaced" : " replaced");
+        }
     }
 }
 
@@ -278,6 +342,8 @@ struct Existing {
     bool replaced; // by a new file renamed into place (QSaveFile), rather than rewritten in place
     QStringList created = {};
     bool large = false; // old and new contents beyond what is kept in memory
+
+    friend void PrintTo(const Existing &row, std::ostream *out) { *out << row.name; }
 };
 
 const std::vector<Existing> &existingFiles()
@@ -435,7 +501,7 @@ QString make(const Existing &existing, const QString &folder)
 void withFileSizeLimit(qint64 room, const std::function<void()> &save)
 {
     rlimit limit = {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit saved = limit;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     const auto restore = qScopeGuard([&] {
@@ -443,7 +509,7 @@ void withFileSizeLimit(qint64 room, const std::function<void()> &save)
         std::signal(SIGXFSZ, oldHandler);
     });
     limit.rlim_cur = static_cast<rlim_t>(room);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     save();
 }
 
@@ -513,217 +579,215 @@ private:
 
 #endif
 
-} // namespace
+#ifdef Q_OS_LINUX
 
-class ReportFileWriterTest : public QObject
+class KeepsWhatTheFileWas : public testing::TestWithParam<Existing>
 {
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void keepsWhatTheFileWas_data();
-    void keepsWhatTheFileWas();
-    void createFailure_data();
-    void createFailure();
-    void writeFailureKeepsOldFile_data();
-    void writeFailureKeepsOldFile();
-    void permissions_data();
-    void permissions();
-    void specialFiles_data();
-    void specialFiles();
-    void namesAsBytes_data();
-    void namesAsBytes();
-    void appendedMeanwhile_data();
-    void appendedMeanwhile();
-    void systemEdges_data();
-    void systemEdges();
 };
 
-void ReportFileWriterTest::initTestCase()
+TEST_P(KeepsWhatTheFileWas, SavingOverIt)
 {
-#ifdef SIGPIPE
-    // As the application does at start-up.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-}
-
-void ReportFileWriterTest::keepsWhatTheFileWas_data()
-{
-    QTest::addColumn<int>("index");
-#ifdef Q_OS_LINUX
-    for (std::size_t i = 0; i < existingFiles().size(); ++i)
-        QTest::newRow(existingFiles()[i].name) << int(i);
-#endif
-}
-
-void ReportFileWriterTest::keepsWhatTheFileWas()
-{
-#ifndef Q_OS_LINUX
-    QSKIP("needs Linux file attributes");
-#else
-    QFETCH(int, index);
-    const Existing &existing = existingFiles()[static_cast<std::size_t>(index)];
+    const Existing &existing = GetParam();
     QTemporaryDir folder;
     const QString made = make(existing, folder.path());
-    if (made.startsWith(QStringLiteral("skip: ")))
-        QSKIP(qPrintable(made.mid(6)));
-    QVERIFY2(made.isEmpty(), qPrintable(made));
+    if (made.startsWith(QStringLiteral("skip: "))) {
+        GTEST_SKIP() << made.mid(6).toStdString();
+    }
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     const QByteArray bytes = existing.large ? largeBytes(2048, 2) : reportBytes(kKilobyteReport);
     const QMap<QString, Entry> before = describe(folder.path());
 
-    QCOMPARE(save(folder.filePath(QStringLiteral("datos.txt")), bytes), Outcome::Written);
+    ASSERT_EQ(save(folder.filePath(QStringLiteral("datos.txt")), bytes), Outcome::Written);
 
     compareEntries(describe(folder.path()), before, existing.written, existing.created, bytes,
                    existing.replaced);
-#endif
 }
 
-void ReportFileWriterTest::createFailure_data()
-{
-    QTest::addColumn<QString>("chosen"); // relative to the folder
-    QTest::addColumn<QString>("made"); // what is there besides a plain file and a folder
+INSTANTIATE_TEST_SUITE_P(Files, KeepsWhatTheFileWas, testing::ValuesIn(existingFiles()), rowName<Existing>);
 
-    QTest::newRow("folder that does not exist") << "falta/datos.txt"
-                                                << "";
-    QTest::newRow("path through a file") << "plano.txt/datos.txt"
-                                         << "";
-    QTest::newRow("name of a folder") << "carpeta.txt"
-                                      << "folder";
-#ifdef Q_OS_LINUX
-    QTest::newRow("symbolic links in a circle") << "uno.txt"
-                                                << "links in a circle";
-    // Root may write any file; a file with no write bit is read-only to it all the same.
-    QTest::newRow("no write bit for anyone, mode 0444") << "plano.txt"
-                                                        << "read-only";
-    QTest::newRow("no write bit, reached through a link") << "enlace.txt"
-                                                          << "read-only";
-#endif
+#else
+
+TEST(KeepsWhatTheFileWas, SavingOverIt)
+{
+    GTEST_SKIP() << "needs Linux file attributes";
 }
 
-void ReportFileWriterTest::createFailure()
+#endif
+
+struct CreateFailureRow {
+    const char *name;
+    QString chosen; // relative to the folder
+    QString made; // what is there besides a plain file and a folder
+
+    friend void PrintTo(const CreateFailureRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class CreateFailure : public testing::TestWithParam<CreateFailureRow>
 {
-    QFETCH(QString, chosen);
-    QFETCH(QString, made);
+};
+
+TEST_P(CreateFailure, ChangesNothing)
+{
+    const QString &chosen = GetParam().chosen;
+    const QString &made = GetParam().made;
     QTemporaryDir folder;
-    QVERIFY(writeFile(folder.filePath(QStringLiteral("plano.txt")), "se queda\r\n"));
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dentro")));
-    QVERIFY(writeFile(folder.filePath(QStringLiteral("dentro/otro.txt")), "intacto"));
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("plano.txt")), "se queda\r\n"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dentro")));
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("dentro/otro.txt")), "intacto"));
     const QString chosenPath = folder.filePath(chosen);
-    if (made == QStringLiteral("folder"))
-        QVERIFY(QDir().mkdir(chosenPath));
+    if (made == QStringLiteral("folder")) {
+        ASSERT_TRUE(QDir().mkdir(chosenPath));
+    }
 #ifdef Q_OS_LINUX
     if (made == QStringLiteral("links in a circle")) {
         symbolicLink(QDir(folder.path()), chosen, QStringLiteral("dos.txt"));
         symbolicLink(QDir(folder.path()), QStringLiteral("dos.txt"), chosen);
     }
     if (made == QStringLiteral("read-only")) {
-        QCOMPARE(::chmod(localName(folder.filePath(QStringLiteral("plano.txt"))).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(localName(folder.filePath(QStringLiteral("plano.txt"))).constData(), 0444), 0);
         symbolicLink(QDir(folder.path()), QStringLiteral("enlace.txt"), QStringLiteral("plano.txt"));
     }
 #endif
     const QMap<QString, QByteArray> before = snapshot(folder.path());
 
-    QCOMPARE(save(chosenPath, reportBytes(kKilobyteReport)), Outcome::CannotCreate);
-    QCOMPARE(snapshot(folder.path()), before);
+    ASSERT_EQ(save(chosenPath, reportBytes(kKilobyteReport)), Outcome::CannotCreate);
+    ASSERT_EQ(snapshot(folder.path()), before);
 
     // The next save works.
-    QCOMPARE(save(folder.filePath(QStringLiteral("bien.txt")), reportBytes(kKilobyteReport)),
-             Outcome::Written);
-    QCOMPARE(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
+    ASSERT_EQ(save(folder.filePath(QStringLiteral("bien.txt")), reportBytes(kKilobyteReport)),
+              Outcome::Written);
+    EXPECT_EQ(contentOf(folder.filePath(QStringLiteral("bien.txt"))), reportBytes(kKilobyteReport));
 }
 
-void ReportFileWriterTest::writeFailureKeepsOldFile_data()
+std::vector<CreateFailureRow> createFailures()
 {
-    QTest::addColumn<int>("way"); // an index into existingFiles()
-    QTest::addColumn<qint64>("room"); // bytes a file may grow to
+    return {
+        {"folder that does not exist", "falta/datos.txt", ""},
+        {"path through a file", "plano.txt/datos.txt", ""},
+        {"name of a folder", "carpeta.txt", "folder"},
+#ifdef Q_OS_LINUX
+        {"symbolic links in a circle", "uno.txt", "links in a circle"},
+        // Root may write any file; a file with no write bit is read-only to it all the same.
+        {"no write bit for anyone, mode 0444", "plano.txt", "read-only"},
+        {"no write bit, reached through a link", "enlace.txt", "read-only"},
+#endif
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CreateFailure, testing::ValuesIn(createFailures()),
+                         rowName<CreateFailureRow>);
 
 #ifdef Q_OS_LINUX
-    // Replaced by rename, rewritten in place, reached through a link.
+
+struct WriteFailureRow {
+    std::string name;
+    const Existing *way;
+    qint64 room; // bytes a file may grow to
+
+    friend void PrintTo(const WriteFailureRow &row, std::ostream *out) { *out << row.name; }
+};
+
+// Replaced by rename, rewritten in place, reached through a link, each under a few file size limits.
+std::vector<WriteFailureRow> writeFailures()
+{
+    std::vector<WriteFailureRow> rows;
     const char *const ways[] = {"mode 0640",     "second name",   "second name, longer old contents",
                                 "another owner", "symbolic link", "second name, large contents"};
     for (const char *way : ways) {
         const auto found = std::find_if(existingFiles().begin(), existingFiles().end(),
                                         [&](const Existing &e) { return std::strcmp(e.name, way) == 0; });
-        const int index = int(found - existingFiles().begin());
+        const auto add = [&](const char *limit, qint64 room) {
+            rows.push_back({std::string(way) + ", " + limit, &*found, room});
+        };
         if (found->large) {
             const auto old = largeBytes(1024, 1).size();
             const auto size = largeBytes(2048, 2).size();
-            QTest::addRow("%s, the old size fits", way) << index << qint64(old);
-            QTest::addRow("%s, half the growth fits", way) << index << qint64(old + (size - old) / 2);
-            QTest::addRow("%s, all but the last byte", way) << index << qint64(size - 1);
+            add("the old size fits", qint64(old));
+            add("half the growth fits", qint64(old + (size - old) / 2));
+            add("all but the last byte", qint64(size - 1));
         } else {
             const auto size = reportBytes(kKilobyteReport).size();
-            QTest::addRow("%s, nothing fits", way) << index << qint64(0);
-            QTest::addRow("%s, half fits", way) << index << qint64(size / 2);
-            QTest::addRow("%s, all but the last byte", way) << index << qint64(size - 1);
+            add("nothing fits", qint64(0));
+            add("half fits", qint64(size / 2));
+            add("all but the last byte", qint64(size - 1));
         }
     }
-#endif
+    return rows;
 }
 
-void ReportFileWriterTest::writeFailureKeepsOldFile()
+class WriteFailure : public testing::TestWithParam<WriteFailureRow>
 {
-#ifndef Q_OS_LINUX
-    QSKIP("needs a file size limit");
-#else
-    QFETCH(int, way);
-    QFETCH(qint64, room);
-    const Existing &existing = existingFiles()[static_cast<std::size_t>(way)];
+};
+
+TEST_P(WriteFailure, KeepsTheOldFile)
+{
+    const Existing &existing = *GetParam().way;
     QTemporaryDir folder;
     const QString made = make(existing, folder.path());
-    if (made.startsWith(QStringLiteral("skip: ")))
-        QSKIP(qPrintable(made.mid(6)));
-    QVERIFY2(made.isEmpty(), qPrintable(made));
+    if (made.startsWith(QStringLiteral("skip: "))) {
+        GTEST_SKIP() << made.mid(6).toStdString();
+    }
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     const QString path = folder.filePath(QStringLiteral("datos.txt"));
     const QByteArray old = contentOf(path);
     const QByteArray report = existing.large ? largeBytes(2048, 2) : reportBytes(kKilobyteReport);
     const QMap<QString, Entry> before = describe(folder.path());
 
     Outcome outcome = Outcome::Written;
-    withFileSizeLimit(room, [&] { outcome = save(path, report); });
-    QCOMPARE(outcome, Outcome::NotWrittenInFull);
-    QCOMPARE(contentOf(path), old);
+    withFileSizeLimit(GetParam().room, [&] { outcome = save(path, report); });
+    ASSERT_EQ(outcome, Outcome::NotWrittenInFull);
+    ASSERT_EQ(contentOf(path), old);
     compareEntries(describe(folder.path()), before);
 
-    QCOMPARE(save(path, report), Outcome::Written);
-    QCOMPARE(contentOf(path), report);
-#endif
+    ASSERT_EQ(save(path, report), Outcome::Written);
+    EXPECT_EQ(contentOf(path), report);
 }
 
-void ReportFileWriterTest::permissions_data()
+INSTANTIATE_TEST_SUITE_P(Limits, WriteFailure, testing::ValuesIn(writeFailures()), rowName<WriteFailureRow>);
+
+#else
+
+TEST(WriteFailure, KeepsTheOldFile)
 {
-    QTest::addColumn<int>("folderMode");
-    QTest::addColumn<int>("fileMode"); // -1: no file of that name yet
-    QTest::addColumn<bool>("saved");
-
-    QTest::newRow("folder takes no temporary file, file writable") << 0555 << 0666 << true;
-    QTest::newRow("folder takes no temporary file, new name") << 0555 << -1 << false;
-    QTest::newRow("read-only file in a writable folder") << 0777 << 0444 << false;
+    GTEST_SKIP() << "needs a file size limit";
 }
 
-void ReportFileWriterTest::permissions()
+#endif
+
+struct PermissionsRow {
+    const char *name;
+    int folderMode;
+    int fileMode; // -1: no file of that name yet
+    bool saved;
+
+    friend void PrintTo(const PermissionsRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class Permissions : public testing::TestWithParam<PermissionsRow>
+{
+};
+
+TEST_P(Permissions, BindAnOrdinaryUser)
 {
 #ifndef Q_OS_UNIX
-    QSKIP("needs Unix permission bits");
+    GTEST_SKIP() << "needs Unix permission bits";
 #else
-    QFETCH(int, folderMode);
-    QFETCH(int, fileMode);
-    QFETCH(bool, saved);
+    const auto [name, folderMode, fileMode, saved] = GetParam();
     // Permission bits bind only an ordinary user, so a root run saves as "nobody".
     const bool asRoot = ::geteuid() == 0;
 
     QTemporaryDir folder;
     // Open to every user and group: a root run keeps the root group while it acts as "nobody".
-    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     const QString inner = folder.filePath(QStringLiteral("carpeta"));
-    QVERIFY(QDir().mkdir(inner));
+    ASSERT_TRUE(QDir().mkdir(inner));
     const QString path = inner + QStringLiteral("/datos.txt");
     const QByteArray old = "contenido anterior\r\n";
     if (fileMode >= 0) {
-        QVERIFY(writeFile(path, old));
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+        ASSERT_TRUE(writeFile(path, old));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
     }
-    QCOMPARE(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(inner).constData(), mode_t(folderMode)), 0);
     const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(inner).constData(), 0755); });
     const QMap<QString, QByteArray> before = snapshot(folder.path());
 
@@ -733,62 +797,70 @@ void ReportFileWriterTest::permissions()
         const uid_t nobody = 65534;
         // Real and effective user both, as access() checks the real one; root stays the saved
         // user, so that the run can return to it.
-        if (asRoot && ::setresuid(nobody, nobody, 0) != 0)
-            QSKIP("cannot take another user id");
+        if (asRoot && ::setresuid(nobody, nobody, 0) != 0) {
+            GTEST_SKIP() << "cannot take another user id";
+        }
         const auto backToRoot = qScopeGuard([&] {
-            if (asRoot)
-                QVERIFY(::setresuid(0, 0, 0) == 0);
+            if (asRoot) {
+                EXPECT_EQ(::setresuid(0, 0, 0), 0);
+            }
         });
 #else
-        if (asRoot)
-            QSKIP("needs a run as an ordinary user");
+        if (asRoot) {
+            GTEST_SKIP() << "needs a run as an ordinary user";
+        }
 #endif
         outcome = save(path, reportBytes(kKilobyteReport));
     }
 
     if (saved) {
-        QCOMPARE(outcome, Outcome::Written);
-        QCOMPARE(contentOf(path), reportBytes(kKilobyteReport));
-        QCOMPARE(snapshot(folder.path()).keys(), before.keys());
+        ASSERT_EQ(outcome, Outcome::Written);
+        ASSERT_EQ(contentOf(path), reportBytes(kKilobyteReport));
+        EXPECT_EQ(snapshot(folder.path()).keys(), before.keys());
     } else {
-        QCOMPARE(outcome, Outcome::CannotCreate);
-        QCOMPARE(snapshot(folder.path()), before);
+        ASSERT_EQ(outcome, Outcome::CannotCreate);
+        EXPECT_EQ(snapshot(folder.path()), before);
     }
 #endif
 }
 
-void ReportFileWriterTest::specialFiles_data()
-{
-    QTest::addColumn<int>("device"); // minor number of a memory device; -1: a FIFO
-    QTest::addColumn<QString>("reader"); // for a FIFO: "all", "none", "leaves", "stalls"
-    QTest::addColumn<Outcome>("outcome");
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Permissions,
+    testing::Values(PermissionsRow{"folder takes no temporary file, file writable", 0555, 0666, true},
+                    PermissionsRow{"folder takes no temporary file, new name", 0555, -1, false},
+                    PermissionsRow{"read-only file in a writable folder", 0777, 0444, false}),
+    rowName<PermissionsRow>);
 
-    QTest::newRow("FIFO with a reader") << -1 << "all" << Outcome::Written;
-    QTest::newRow("FIFO without a reader") << -1 << "none" << Outcome::CannotCreate;
-    QTest::newRow("FIFO whose reader leaves") << -1 << "leaves" << Outcome::NotWrittenInFull;
-    QTest::newRow("FIFO whose reader stops reading") << -1 << "stalls" << Outcome::NotWrittenInFull;
-    QTest::newRow("null device") << 3 << "" << Outcome::Written;
-    QTest::newRow("full device") << 7 << "" << Outcome::NotWrittenInFull;
-}
+#ifdef Q_OS_LINUX
 
-void ReportFileWriterTest::specialFiles()
+struct SpecialFileRow {
+    const char *name;
+    int device; // minor number of a memory device; -1: a FIFO
+    std::string_view reader; // for a FIFO: "all", "none", "leaves", "stalls"
+    Outcome outcome;
+
+    friend void PrintTo(const SpecialFileRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class SpecialFiles : public testing::TestWithParam<SpecialFileRow>
 {
-#ifndef Q_OS_LINUX
-    QSKIP("needs FIFOs and device nodes");
-#else
-    QFETCH(int, device);
-    QFETCH(QString, reader);
-    QFETCH(Outcome, outcome);
+};
+
+TEST_P(SpecialFiles, WrittenAsTheyAre)
+{
+    const auto &[name, device, reader, outcome] = GetParam();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("datos.txt"));
     if (device < 0) {
-        QCOMPARE(::mkfifo(localName(path).constData(), 0644), 0);
+        ASSERT_EQ(::mkfifo(localName(path).constData(), 0644), 0);
     } else {
-        if (::mknod(localName(path).constData(), S_IFCHR | 0666, makedev(1, unsigned(device))) != 0)
-            QSKIP("cannot make a device node here");
+        if (::mknod(localName(path).constData(), S_IFCHR | 0666, makedev(1, unsigned(device))) != 0) {
+            GTEST_SKIP() << "cannot make a device node here";
+        }
         const int probe = ::open(localName(path).constData(), O_WRONLY);
-        if (probe < 0)
-            QSKIP("the file system opens no device nodes");
+        if (probe < 0) {
+            GTEST_SKIP() << "the file system opens no device nodes";
+        }
         ::close(probe);
     }
     const QMap<QString, Entry> before = describe(folder.path());
@@ -796,47 +868,145 @@ void ReportFileWriterTest::specialFiles()
     const QByteArray bytes = largeBytes(0, 3).left(1 << 20);
 
     std::optional<FifoReader> fifoReader;
-    if (reader != QStringLiteral("none") && device < 0) {
-        fifoReader.emplace(path, reader == QStringLiteral("all")      ? FifoReader::All
-                                 : reader == QStringLiteral("leaves") ? FifoReader::LeavesEarly
-                                                                      : FifoReader::Stalls);
-        QVERIFY(fifoReader->isOpen());
+    if (reader != "none" && device < 0) {
+        fifoReader.emplace(path, reader == "all"      ? FifoReader::All
+                                 : reader == "leaves" ? FifoReader::LeavesEarly
+                                                      : FifoReader::Stalls);
+        ASSERT_TRUE(fifoReader->isOpen());
     }
     // On a thread of its own, so that a write that never gives up fails the test rather than
     // holding it: a stalled reader unblocks it when the test has seen enough.
     auto writing = std::async(std::launch::async, [&] { return save(path, bytes); });
     const bool ended = writing.wait_for(ReportFileWriter::kStallLimit * 5) == std::future_status::ready;
     const QByteArray received = fifoReader ? fifoReader->finish() : QByteArray();
-    QVERIFY2(ended, "the write did not give up");
+    ASSERT_TRUE(ended) << "the write did not give up";
 
-    QCOMPARE(writing.get(), outcome);
+    ASSERT_EQ(writing.get(), outcome);
     compareEntries(describe(folder.path()), before);
-    if (reader == QStringLiteral("all"))
-        QCOMPARE(received, bytes);
-    if (reader == QStringLiteral("leaves"))
-        QVERIFY(!received.isEmpty() && received.size() < bytes.size());
-#endif
+    if (reader == "all") {
+        EXPECT_EQ(received, bytes);
+    }
+    if (reader == "leaves") {
+        EXPECT_TRUE(!received.isEmpty() && received.size() < bytes.size());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFiles,
+    testing::Values(SpecialFileRow{"FIFO with a reader", -1, "all", Outcome::Written},
+                    SpecialFileRow{"FIFO without a reader", -1, "none", Outcome::CannotCreate},
+                    SpecialFileRow{"FIFO whose reader leaves", -1, "leaves", Outcome::NotWrittenInFull},
+                    SpecialFileRow{"FIFO whose reader stops reading", -1, "stalls",
+                                   Outcome::NotWrittenInFull},
+                    SpecialFileRow{"null device", 3, "", Outcome::Written},
+                    SpecialFileRow{"full device", 7, "", Outcome::NotWrittenInFull}),
+    rowName<SpecialFileRow>);
+
+// Names as the system hands them over, bytes that need not be UTF-8 and may be as long as a
+// name can be: the file written is the one named, and no other appears.
+struct ByteNameRow {
+    const char *name;
+    QByteArray existing; // a file there before, holding kOld; empty: none
+    QByteArray link; // a symbolic link to it, the path saved to; empty: none
+    QByteArray written; // the name saved to, or the link's target
+
+    friend void PrintTo(const ByteNameRow &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<ByteNameRow> byteNames()
+{
+    const QByteArray invalid = "tg\xfe.txt";
+    const QByteArray longName = QByteArray(246, 'n') + ".txt"; // 250 bytes
+    const QByteArray longInvalid = QByteArray(250, '\xe9') + ".txt";
+    return {
+        {"new name, not UTF-8", {}, {}, invalid},
+        {"existing name, not UTF-8", invalid, {}, invalid},
+        {"link to a name not UTF-8", invalid, "enlace.txt", invalid},
+        {"dangling link to a name not UTF-8", {}, "enlace.txt", invalid},
+        {"new name of 250 bytes", {}, {}, longName},
+        {"existing name of 250 bytes", longName, {}, longName},
+        {"existing name of 255 bytes, not UTF-8", longInvalid, {}, longInvalid},
+    };
+}
+
+class NamesAsBytes : public testing::TestWithParam<ByteNameRow>
+{
+};
+
+TEST_P(NamesAsBytes, WriteTheFileNamed)
+{
+    const auto &[name, existing, link, written] = GetParam();
+    QTemporaryDir folder;
+    const QByteArray root = localName(folder.path()) + '/';
+    // QTemporaryDir names files by QString, and cannot reach names that are no UTF-8.
+    const auto clear = qScopeGuard([&root] {
+        for (const auto &entry : std::filesystem::directory_iterator(root.toStdString()))
+            std::filesystem::remove(entry.path());
+    });
+    const auto names = [&root] {
+        QList<QByteArray> found;
+        for (const auto &entry : std::filesystem::directory_iterator(root.toStdString()))
+            found << QByteArray::fromStdString(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto read = [](const QByteArray &path) {
+        QFile file;
+        const FileDescriptor fd(::open(path.constData(), O_RDONLY));
+        return fd && file.open(fd.get(), QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    struct stat before = {};
+    if (!existing.isEmpty()) {
+        const FileDescriptor fd(::open((root + existing).constData(), O_WRONLY | O_CREAT, 0644));
+        ASSERT_TRUE(fd && ::write(fd.get(), kOld.constData(), std::size_t(kOld.size())) == kOld.size());
+        ASSERT_EQ(::stat((root + existing).constData(), &before), 0);
+    }
+    if (!link.isEmpty()) {
+        ASSERT_EQ(::symlink(written.constData(), (root + link).constData()), 0);
+    }
+    QList<QByteArray> expected = names();
+    if (existing.isEmpty())
+        expected << written;
+    std::sort(expected.begin(), expected.end());
+    const QByteArray report = reportBytes(kKilobyteReport);
+
+    const QByteArray chosen = root + (link.isEmpty() ? written : link);
+    ASSERT_EQ(ReportFileWriter::write(chosen.toStdString(), report.toStdString()), Outcome::Written);
+
+    ASSERT_EQ(names(), expected);
+    ASSERT_EQ(read(root + written), report);
+    struct stat after = {};
+    ASSERT_EQ(::lstat((root + written).constData(), &after), 0);
+    ASSERT_TRUE(S_ISREG(after.st_mode));
+    if (!existing.isEmpty()) { // rewritten in place: QSaveFile could not name it
+        ASSERT_EQ(after.st_ino, before.st_ino);
+    }
+    if (!link.isEmpty()) {
+        ASSERT_EQ(::lstat((root + link).constData(), &after), 0);
+        EXPECT_TRUE(S_ISLNK(after.st_mode));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NamesAsBytes, testing::ValuesIn(byteNames()), rowName<ByteNameRow>);
 
 // Another process appends to the file while it is rewritten in place. The writer is held at
 // its read of the old bytes (after it took the file's size) by a fanotify permission event,
 // while the test appends.
-void ReportFileWriterTest::appendedMeanwhile_data()
-{
-    QTest::addColumn<qint64>("room"); // bytes the writer may write; -1: no limit
-    QTest::addColumn<Outcome>("outcome");
+struct AppendedRow {
+    const char *name;
+    qint64 room; // bytes the writer may write; -1: no limit
+    Outcome outcome;
 
-    QTest::newRow("the report, the appended bytes cut") << qint64(-1) << Outcome::Written;
-    QTest::newRow("failed write, the appended bytes kept") << qint64(100) << Outcome::NotWrittenInFull;
-}
+    friend void PrintTo(const AppendedRow &row, std::ostream *out) { *out << row.name; }
+};
 
-void ReportFileWriterTest::appendedMeanwhile()
+class AppendedMeanwhile : public testing::TestWithParam<AppendedRow>
 {
-#ifndef Q_OS_LINUX
-    QSKIP("needs fanotify");
-#else
-    QFETCH(qint64, room);
-    QFETCH(Outcome, outcome);
+};
+
+TEST_P(AppendedMeanwhile, CountsOnlyTheReport)
+{
+    const auto &[name, room, outcome] = GetParam();
     QTemporaryDir folder;
     const QDir dir(folder.path());
     const QByteArray old = "contenido viejo";
@@ -847,8 +1017,10 @@ void ReportFileWriterTest::appendedMeanwhile()
     const QByteArray path = localName(dir.filePath(kDatos));
     FileDescriptor watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC));
     if (!watch ||
-        ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.constData()) != 0)
-        QSKIP(qPrintable(QStringLiteral("no fanotify permission events here: %1").arg(std::strerror(errno))));
+        ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.constData()) != 0) {
+        const int error = errno;
+        GTEST_SKIP() << "no fanotify permission events here: " << std::strerror(error);
+    }
 
     bool paused = false;
     Outcome saved = Outcome::Written;
@@ -880,56 +1052,61 @@ void ReportFileWriterTest::appendedMeanwhile()
     else
         withFileSizeLimit(room, run);
 
-    QVERIFY2(paused, "the writer was not held at its read with the appended bytes");
-    QCOMPARE(saved, outcome);
-    QCOMPARE(contentOf(dir.filePath(kDatos)), outcome == Outcome::Written ? report : old + appended);
-    QCOMPARE(contentOf(dir.filePath(kOtro)), contentOf(dir.filePath(kDatos)));
-#endif
+    ASSERT_TRUE(paused) << "the writer was not held at its read with the appended bytes";
+    ASSERT_EQ(saved, outcome);
+    ASSERT_EQ(contentOf(dir.filePath(kDatos)), outcome == Outcome::Written ? report : old + appended);
+    EXPECT_EQ(contentOf(dir.filePath(kOtro)), contentOf(dir.filePath(kDatos)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AppendedMeanwhile,
+    testing::Values(AppendedRow{"the report, the appended bytes cut", -1, Outcome::Written},
+                    AppendedRow{"failed write, the appended bytes kept", 100, Outcome::NotWrittenInFull}),
+    rowName<AppendedRow>);
 
 // Where the system itself stands in the way: a file that is a mount point, a full file system,
 // a umask that leaves no write bit, what the kernel strips from a file written to. Every case
 // saves to "datos.txt" in a folder of its own.
-void ReportFileWriterTest::systemEdges_data()
-{
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<bool>("asNobody"); // the save as an ordinary user
-    QTest::addColumn<Outcome>("outcome");
-    QTest::addColumn<QStringList>("written");
-    QTest::addColumn<QStringList>("created");
+struct SystemEdgeRow {
+    const char *name;
+    QString setup;
+    bool asNobody; // the save as an ordinary user
+    Outcome outcome;
+    QStringList written;
+    QStringList created;
 
+    friend void PrintTo(const SystemEdgeRow &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<SystemEdgeRow> systemEdgeRows()
+{
     const QStringList none;
     const QStringList datos = {kDatos};
     const QStringList nuevo = {QStringLiteral("nuevo.txt")};
-    QTest::newRow("file bind-mounted over another")
-        << "bind mount" << false << Outcome::Written << QStringList{kDatos, kOtro} << none;
-    QTest::newRow("new name in a full file system")
-        << "full" << false << Outcome::NotWrittenInFull << none << none;
-    QTest::newRow("dangling link into a full file system")
-        << "full, dangling link" << false << Outcome::NotWrittenInFull << none << none;
-    QTest::newRow("umask 0222, new name") << "umask" << true << Outcome::Written << none << datos;
-    QTest::newRow("umask 0222, through a dangling link")
-        << "umask, dangling link" << false << Outcome::Written << none << nuevo;
-    QTest::newRow("file capabilities") << "capability" << false << Outcome::CannotCreate << none << none;
-    QTest::newRow("own set-user-ID file, ordinary user")
-        << "mode 04755" << true << Outcome::CannotCreate << none << none;
-    QTest::newRow("own set-group-ID file, ordinary user")
-        << "mode 02775" << true << Outcome::CannotCreate << none << none;
-    QTest::newRow("set-user-ID file, root") << "mode 04755" << false << Outcome::Written << datos << none;
+    return {
+        {"file bind-mounted over another", "bind mount", false, Outcome::Written, {kDatos, kOtro}, none},
+        {"new name in a full file system", "full", false, Outcome::NotWrittenInFull, none, none},
+        {"dangling link into a full file system", "full, dangling link", false, Outcome::NotWrittenInFull,
+         none, none},
+        {"umask 0222, new name", "umask", true, Outcome::Written, none, datos},
+        {"umask 0222, through a dangling link", "umask, dangling link", false, Outcome::Written, none, nuevo},
+        {"file capabilities", "capability", false, Outcome::CannotCreate, none, none},
+        {"own set-user-ID file, ordinary user", "mode 04755", true, Outcome::CannotCreate, none, none},
+        {"own set-group-ID file, ordinary user", "mode 02775", true, Outcome::CannotCreate, none, none},
+        {"set-user-ID file, root", "mode 04755", false, Outcome::Written, datos, none},
+    };
 }
 
-void ReportFileWriterTest::systemEdges()
+class SystemEdges : public testing::TestWithParam<SystemEdgeRow>
 {
-#ifndef Q_OS_LINUX
-    QSKIP("needs Linux mounts, capabilities and user ids");
-#else
-    QFETCH(QString, setup);
-    QFETCH(bool, asNobody);
-    QFETCH(Outcome, outcome);
-    QFETCH(QStringList, written);
-    QFETCH(QStringList, created);
-    if (::geteuid() != 0)
-        QSKIP("needs a run as root");
+};
+
+TEST_P(SystemEdges, Save)
+{
+    const auto &[name, setup, asNobody, outcome, written, created] = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a run as root";
+    }
     QTemporaryDir folder;
     const QDir dir(folder.path());
     const QByteArray path = localName(dir.filePath(kDatos));
@@ -953,17 +1130,19 @@ void ReportFileWriterTest::systemEdges()
     if (setup == QStringLiteral("bind mount")) {
         plainFile(dir, kOtro);
         plainFile(dir, kDatos, {});
-        if (!mount(localName(dir.filePath(kOtro)).constData(), path, nullptr, MS_BIND, nullptr))
-            QSKIP("cannot bind-mount a file here");
+        if (!mount(localName(dir.filePath(kOtro)).constData(), path, nullptr, MS_BIND, nullptr)) {
+            GTEST_SKIP() << "cannot bind-mount a file here";
+        }
     }
     if (setup.startsWith(QStringLiteral("full"))) {
-        if (!mount("tarvenix-test", localName(folder.path()), "tmpfs", 0, "size=64k,mode=0700"))
-            QSKIP("cannot mount a tmpfs here");
+        if (!mount("tarvenix-test", localName(folder.path()), "tmpfs", 0, "size=64k,mode=0700")) {
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        }
         const FileDescriptor filler(::open(localName(dir.filePath(QStringLiteral("relleno"))).constData(),
                                            O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         const QByteArray chunk(4096, 'r');
         while (::write(filler.get(), chunk.constData(), 4096) > 0) {}
-        QCOMPARE(errno, ENOSPC);
+        ASSERT_EQ(errno, ENOSPC);
     }
     if (setup.endsWith(QStringLiteral("dangling link")))
         symbolicLink(dir, kDatos, QStringLiteral("nuevo.txt"));
@@ -973,124 +1152,77 @@ void ReportFileWriterTest::systemEdges()
         // cap_net_raw+ep, as setcap writes it (revision 2).
         const QByteArray capability = QByteArray::fromHex("0100000200200000000000000000000000000000");
         if (::setxattr(path.constData(), "security.capability", capability.constData(),
-                       std::size_t(capability.size()), 0) != 0)
-            QSKIP(qPrintable(
-                QStringLiteral("cannot set file capabilities here: %1").arg(std::strerror(errno))));
+                       std::size_t(capability.size()), 0) != 0) {
+            const int error = errno;
+            GTEST_SKIP() << "cannot set file capabilities here: " << std::strerror(error);
+        }
     }
     if (setup.startsWith(QStringLiteral("mode"))) {
         plainFile(dir);
-        if (asNobody)
-            QCOMPARE(::chown(path.constData(), kNobody, kNobody), 0);
+        if (asNobody) {
+            ASSERT_EQ(::chown(path.constData(), kNobody, kNobody), 0);
+        }
         chmod(dir, mode_t(setup.mid(5).toInt(nullptr, 8)));
     }
     // An ordinary user can open the file or make a new one; what refuses it is the save.
-    if (asNobody)
-        QCOMPARE(::chmod(localName(folder.path()).constData(), 0777), 0);
+    if (asNobody) {
+        ASSERT_EQ(::chmod(localName(folder.path()).constData(), 0777), 0);
+    }
     const QMap<QString, Entry> before = describe(folder.path());
     const QByteArray report = reportBytes(kKilobyteReport);
 
     Outcome saved = Outcome::Written;
     {
-        if (asNobody && ::setresuid(kNobody, kNobody, 0) != 0)
-            QSKIP("cannot take another user id");
+        if (asNobody && ::setresuid(kNobody, kNobody, 0) != 0) {
+            GTEST_SKIP() << "cannot take another user id";
+        }
         const auto backToRoot = qScopeGuard([&] {
-            if (asNobody)
-                QVERIFY(::setresuid(0, 0, 0) == 0);
+            if (asNobody) {
+                EXPECT_EQ(::setresuid(0, 0, 0), 0);
+            }
         });
-        if (asNobody && !created.isEmpty())
-            QCOMPARE(::access(localName(folder.path()).constData(), W_OK), 0);
-        if (asNobody && created.isEmpty())
-            QCOMPARE(::access(path.constData(), W_OK), 0);
+        if (asNobody && !created.isEmpty()) {
+            ASSERT_EQ(::access(localName(folder.path()).constData(), W_OK), 0);
+        }
+        if (asNobody && created.isEmpty()) {
+            ASSERT_EQ(::access(path.constData(), W_OK), 0);
+        }
         saved = save(dir.filePath(kDatos), report);
     }
 
-    QCOMPARE(saved, outcome);
+    ASSERT_EQ(saved, outcome);
     auto after = describe(folder.path());
     // Made by the ordinary user.
-    for (const QString &name : created)
-        if (asNobody && after.contains(name))
-            after[name].status.replace(QStringLiteral("owner 65534:0"), QStringLiteral("owner 0:0"));
+    for (const QString &entry : created)
+        if (asNobody && after.contains(entry))
+            after[entry].status.replace(QStringLiteral("owner 65534:0"), QStringLiteral("owner 0:0"));
     compareEntries(after, before, written, created, report, false);
-#endif
 }
 
-// Names as the system hands them over, bytes that need not be UTF-8 and may be as long as a
-// name can be: the file written is the one named, and no other appears.
-void ReportFileWriterTest::namesAsBytes_data()
-{
-    QTest::addColumn<QByteArray>("existing"); // a file there before, holding kOld; empty: none
-    QTest::addColumn<QByteArray>("link"); // a symbolic link to it, the path saved to; empty: none
-    QTest::addColumn<QByteArray>("written"); // the name saved to, or the link's target
+INSTANTIATE_TEST_SUITE_P(Setups, SystemEdges, testing::ValuesIn(systemEdgeRows()), rowName<SystemEdgeRow>);
 
-    const QByteArray invalid = "tg\xfe.txt";
-    const QByteArray longName = QByteArray(246, 'n') + ".txt"; // 250 bytes
-    QTest::newRow("new name, not UTF-8") << QByteArray() << QByteArray() << invalid;
-    QTest::newRow("existing name, not UTF-8") << invalid << QByteArray() << invalid;
-    QTest::newRow("link to a name not UTF-8") << invalid << QByteArray("enlace.txt") << invalid;
-    QTest::newRow("dangling link to a name not UTF-8") << QByteArray() << QByteArray("enlace.txt") << invalid;
-    QTest::newRow("new name of 250 bytes") << QByteArray() << QByteArray() << longName;
-    QTest::newRow("existing name of 250 bytes") << longName << QByteArray() << longName;
-    QTest::newRow("existing name of 255 bytes, not UTF-8")
-        << QByteArray(250, '\xe9') + ".txt" << QByteArray() << QByteArray(250, '\xe9') + ".txt";
-}
-
-void ReportFileWriterTest::namesAsBytes()
-{
-#ifndef Q_OS_LINUX
-    QSKIP("needs byte names");
 #else
-    QFETCH(QByteArray, existing);
-    QFETCH(QByteArray, link);
-    QFETCH(QByteArray, written);
-    QTemporaryDir folder;
-    const QByteArray root = localName(folder.path()) + '/';
-    // QTemporaryDir names files by QString, and cannot reach names that are no UTF-8.
-    const auto clear = qScopeGuard([&root] {
-        for (const auto &entry : std::filesystem::directory_iterator(root.toStdString()))
-            std::filesystem::remove(entry.path());
-    });
-    const auto names = [&root] {
-        QList<QByteArray> found;
-        for (const auto &entry : std::filesystem::directory_iterator(root.toStdString()))
-            found << QByteArray::fromStdString(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    const auto read = [](const QByteArray &path) {
-        QFile file;
-        const FileDescriptor fd(::open(path.constData(), O_RDONLY));
-        return fd && file.open(fd.get(), QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    };
-    struct stat before = {};
-    if (!existing.isEmpty()) {
-        const FileDescriptor fd(::open((root + existing).constData(), O_WRONLY | O_CREAT, 0644));
-        QVERIFY(fd && ::write(fd.get(), kOld.constData(), std::size_t(kOld.size())) == kOld.size());
-        QCOMPARE(::stat((root + existing).constData(), &before), 0);
-    }
-    if (!link.isEmpty())
-        QCOMPARE(::symlink(written.constData(), (root + link).constData()), 0);
-    QList<QByteArray> expected = names();
-    if (existing.isEmpty())
-        expected << written;
-    std::sort(expected.begin(), expected.end());
-    const QByteArray report = reportBytes(kKilobyteReport);
 
-    const QByteArray chosen = root + (link.isEmpty() ? written : link);
-    QCOMPARE(ReportFileWriter::write(chosen.toStdString(), report.toStdString()), Outcome::Written);
-
-    QCOMPARE(names(), expected);
-    QCOMPARE(read(root + written), report);
-    struct stat after = {};
-    QCOMPARE(::lstat((root + written).constData(), &after), 0);
-    QVERIFY(S_ISREG(after.st_mode));
-    if (!existing.isEmpty()) // rewritten in place: QSaveFile could not name it
-        QCOMPARE(after.st_ino, before.st_ino);
-    if (!link.isEmpty()) {
-        QCOMPARE(::lstat((root + link).constData(), &after), 0);
-        QVERIFY(S_ISLNK(after.st_mode));
-    }
-#endif
+TEST(SpecialFiles, WrittenAsTheyAre)
+{
+    GTEST_SKIP() << "needs FIFOs and device nodes";
 }
 
-QTEST_GUILESS_MAIN(ReportFileWriterTest)
-#include "ReportFileWriterTest.moc"
+TEST(NamesAsBytes, WriteTheFileNamed)
+{
+    GTEST_SKIP() << "needs byte names";
+}
+
+TEST(AppendedMeanwhile, CountsOnlyTheReport)
+{
+    GTEST_SKIP() << "needs fanotify";
+}
+
+TEST(SystemEdges, Save)
+{
+    GTEST_SKIP() << "needs Linux mounts, capabilities and user ids";
+}
+
+#endif
+
+} // namespace
