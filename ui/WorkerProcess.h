@@ -34,7 +34,8 @@ public:
     // it ends, and never if it does not.
     void abandon();
 
-    // The program run: by default `tarvenix-worker` beside the running program.
+    // The program run: by default `tarvenix-worker` where the build puts it relative to the
+    // running program (TARVENIX_WORKER_FROM_PROGRAM: the same folder on Windows).
     static void setProgram(const QString &path);
     static QString program();
 
