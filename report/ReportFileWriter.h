@@ -1,5 +1,7 @@
 #pragma once
 
+#include "path/NativePath.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -63,9 +65,17 @@ enum class Outcome {
     NotWrittenInFull,
 };
 
+// How a save ended. `keptCopy` names a copy of the file's old contents that could not be put
+// back after a failed in-place rewrite and stays beside the file; empty otherwise.
+struct Result {
+    Outcome outcome = Outcome::CannotCreate;
+    NativePath keptCopy;
+    friend bool operator==(const Result &, const Result &) = default;
+};
+
 inline constexpr std::chrono::milliseconds kStallLimit{3000};
 
-Outcome write(const std::string &path, std::string_view bytes);
+[[nodiscard]] Result write(const NativePath &path, std::string_view bytes);
 
 } // namespace ReportFileWriter
 

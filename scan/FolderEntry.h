@@ -1,7 +1,7 @@
 #pragma once
 
 #include "posix/FileIdentity.h"
-#include "scan/SizeScanner.h"
+#include "path/NativePath.h"
 
 #include <cstdint>
 #include <string_view>

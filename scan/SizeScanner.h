@@ -1,16 +1,13 @@
 #pragma once
 
+#include "path/NativePath.h"
+
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tarvenix {
-
-// A path as the system names it and takes it, with no conversion: bytes on Linux (not
-// necessarily UTF-8), UTF-16 on Windows.
-using NativePath = std::filesystem::path::string_type;
 
 // A number of bytes that does not wrap: files' sizes add up beyond 2^64 (three sparse files of
 // 2^63 - 1 bytes each), so the count is high * 2^64 + low.

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <filesystem>
 #include <utility>
 
 namespace tarvenix {
@@ -42,7 +43,14 @@ int SaveJob::run(std::string_view input, const Output &output)
     if (error != std::errc() || end != input.data() + lengthEnd || length != bytes.size())
         return 2;
 
-    const Outcome outcome = ReportFileWriter::write(std::string(input.substr(0, pathEnd)), bytes);
+    const std::string_view path = input.substr(0, pathEnd);
+#ifdef _WIN32
+    const Outcome outcome =
+        ReportFileWriter::write(std::filesystem::path(std::u8string(path.begin(), path.end())).native(), bytes)
+            .outcome;
+#else
+    const Outcome outcome = ReportFileWriter::write(std::string(path), bytes).outcome;
+#endif
     for (const auto &[value, name] : names) {
         if (value == outcome)
             output(std::string(name) + '\n');

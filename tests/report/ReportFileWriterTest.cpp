@@ -121,7 +121,7 @@ std::string rowName(const testing::TestParamInfo<Row> &info)
 
 Outcome save(const QString &path, const QByteArray &bytes)
 {
-    return ReportFileWriter::write(QFile::encodeName(path).toStdString(), bytes.toStdString());
+    return ReportFileWriter::write(QFile::encodeName(path).toStdString(), bytes.toStdString()).outcome;
 }
 
 #ifdef Q_OS_LINUX
@@ -971,7 +971,7 @@ TEST_P(NamesAsBytes, WriteTheFileNamed)
     const QByteArray report = reportBytes(kKilobyteReport);
 
     const QByteArray chosen = root + (link.isEmpty() ? written : link);
-    ASSERT_EQ(ReportFileWriter::write(chosen.toStdString(), report.toStdString()), Outcome::Written);
+    ASSERT_EQ(ReportFileWriter::write(chosen.toStdString(), report.toStdString()).outcome, Outcome::Written);
 
     ASSERT_EQ(names(), expected);
     ASSERT_EQ(read(root + written), report);

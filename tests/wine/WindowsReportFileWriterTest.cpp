@@ -48,12 +48,12 @@ private:
 TEST_F(WindowsSaving, NewAndExistingFilesHoldExactlyTheReport)
 {
     const QString fresh = path(QStringLiteral("Resultado conversi\u00f3n.txt"));
-    EXPECT_EQ(ReportFileWriter::write(fresh.toStdString(), report), ReportFileWriter::Outcome::Written);
+    EXPECT_EQ(ReportFileWriter::write(fresh.toStdWString(), report).outcome, ReportFileWriter::Outcome::Written);
     EXPECT_EQ(contents(fresh), report);
 
     const QString longer = path(QStringLiteral("longer.txt"));
     put(longer, std::string(5000, 'x'));
-    EXPECT_EQ(ReportFileWriter::write(longer.toStdString(), report), ReportFileWriter::Outcome::Written);
+    EXPECT_EQ(ReportFileWriter::write(longer.toStdWString(), report).outcome, ReportFileWriter::Outcome::Written);
     EXPECT_EQ(contents(longer), report);
 }
 
@@ -66,7 +66,7 @@ TEST_F(WindowsSaving, FilesThatCannotBeReplacedStayAsTheyWere)
 
     for (const QString &target : {readOnly, missingFolder}) {
         SCOPED_TRACE(target.toStdString());
-        EXPECT_EQ(ReportFileWriter::write(target.toStdString(), report),
+        EXPECT_EQ(ReportFileWriter::write(target.toStdWString(), report).outcome,
                   ReportFileWriter::Outcome::CannotCreate);
     }
     EXPECT_EQ(contents(readOnly), "old");
@@ -80,7 +80,7 @@ TEST_F(WindowsSaving, AFileHeldOpenWithoutSharingStaysAsItWas)
     HANDLE handle = CreateFileW(held.toStdWString().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ReportFileWriter::write(held.toStdString(), report), ReportFileWriter::Outcome::CannotCreate);
+    EXPECT_EQ(ReportFileWriter::write(held.toStdWString(), report).outcome, ReportFileWriter::Outcome::CannotCreate);
     CloseHandle(handle);
     EXPECT_EQ(contents(held), "old");
 }

@@ -4,7 +4,6 @@
 #include <QSaveFile>
 #include <QString>
 
-#ifdef Q_OS_LINUX
 #include "posix/FileDescriptor.h"
 #include "posix/FileIdentity.h"
 
@@ -23,15 +22,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#endif
 
 namespace tarvenix {
 
 namespace {
 
 using Outcome = ReportFileWriter::Outcome;
-
-#ifdef Q_OS_LINUX
 
 constexpr int kOpenFlags = O_NOCTTY | O_CLOEXEC;
 
@@ -272,33 +268,15 @@ Outcome writeOpened(const char *path, int fd, std::string_view bytes)
     return rewriteInPlace(path, status, bytes);
 }
 
-#endif
-
 } // namespace
 
-ReportFileWriter::Outcome ReportFileWriter::write(const std::string &path, std::string_view bytes)
+ReportFileWriter::Result ReportFileWriter::write(const NativePath &path, std::string_view bytes)
 {
-#ifdef Q_OS_LINUX
     std::string created;
     const FileDescriptor fd = openForWriting(path, created);
     if (!fd)
-        return Outcome::CannotCreate;
-    return created.empty() ? writeOpened(path.c_str(), fd.get(), bytes) : writeNew(created, fd.get(), bytes);
-#else
-    QSaveFile file(QString::fromUtf8(path));
-    // A folder that takes no new file still lets the file be written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Outcome::CannotCreate;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        file.cancelWriting();
-        return Outcome::NotWrittenInFull;
-    }
-    if (!file.commit())
-        return file.error() == QFileDevice::RenameError ? Outcome::CannotCreate : Outcome::NotWrittenInFull;
-    return Outcome::Written;
-#endif
+        return {Outcome::CannotCreate, {}};
+    return {created.empty() ? writeOpened(path.c_str(), fd.get(), bytes) : writeNew(created, fd.get(), bytes), {}};
 }
 
 } // namespace tarvenix
