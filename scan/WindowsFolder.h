@@ -50,10 +50,9 @@ public:
     // id, so no file is opened. Where the file system has no 128-bit ids, the 64-bit ones are
     // taken.
     //
-    // The allocation is the record's AllocationSize: the clusters the file system gave the
-    // file, what a sparse file leaves out and a compressed one saves already taken off on NTFS.
-    // GetCompressedFileSizeW would take a path lookup and an open per file for what the
-    // listing already holds.
+    // The allocation is the record's AllocationSize: the clusters the file system has given the
+    // file, as the folder's index keeps it (for a file being written it may lag behind). Asking
+    // GetCompressedFileSizeW instead would cost a path lookup and an open for every file.
     template <typename Visit>
     bool list(Visit visit) const
     {
