@@ -80,8 +80,14 @@ FolderEntry WindowsFolder::look(const NativePath &path)
 
 bool WindowsFolder::onRotatingDisk(const NativePath &path)
 {
-    // The volume that holds the path, as \\?\Volume{...}\, and then the device behind it.
-    const NativePath full = longPath(path);
+    // The volume that holds the path, as \\?\Volume{...}\, and then the device behind it. A
+    // share (\\?\UNC\...) is no disk of this machine; a local path is asked for without the
+    // \\?\ prefix, as GetVolumePathNameW surely takes it.
+    NativePath full = longPath(path);
+    if (full.starts_with(LR"(\\?\UNC\)"))
+        return false;
+    if (full.starts_with(LR"(\\?\)"))
+        full.erase(0, 4);
     std::wstring mountPoint(full.size() + 2, L'\0');
     std::wstring volume(64, L'\0');
     if (full.empty() ||
