@@ -339,7 +339,7 @@ struct Existing {
     const char *name;
     std::function<void(const QDir &)> make;
     QStringList written; // the names that show the new report afterwards
-    bool replaced; // by a new file renamed into place (QSaveFile), rather than rewritten in place
+    bool replaced; // by a new file renamed into place, rather than rewritten in place
     QStringList created = {};
     bool large = false; // old and new contents beyond what is kept in memory
 
@@ -978,8 +978,8 @@ TEST_P(NamesAsBytes, WriteTheFileNamed)
     struct stat after = {};
     ASSERT_EQ(::lstat((root + written).constData(), &after), 0);
     ASSERT_TRUE(S_ISREG(after.st_mode));
-    if (!existing.isEmpty()) { // rewritten in place: QSaveFile could not name it
-        ASSERT_EQ(after.st_ino, before.st_ino);
+    if (!existing.isEmpty()) { // one name, the saver's: replaced by a new file renamed over it
+        ASSERT_NE(after.st_ino, before.st_ino);
     }
     if (!link.isEmpty()) {
         ASSERT_EQ(::lstat((root + link).constData(), &after), 0);
