@@ -24,7 +24,7 @@ namespace tarvenix {
 //   one that leaves no write bit), written through the descriptor that made it, synced with
 //   its folder, and removed again on failure.
 // - A regular file of one name that belongs to the saver and has no set-id or sticky bits and
-//   no extended attributes: a new file ".NAME.tarvenix-XXXXXX" made beside it, given its mode,
+//   no extended attributes: a new file ".NAME.tarvenix-new-XXXXXX" made beside it, given its mode,
 //   written and synced, then renamed over the name and the folder synced. Where the new file
 //   would not get the same group and mode and no attributes, or the folder takes no new file,
 //   or the rename fails (a file that is a mount point, as containers mount /etc/hosts), the
@@ -32,17 +32,18 @@ namespace tarvenix {
 // - Any other regular file (hard links, another owner, set-id bits, ACLs or other extended
 //   attributes, a folder that takes no new file): rewritten in place, so that it stays the same
 //   file. An exclusive lock (F_OFD_SETLKW) on the file, held to the end, makes two saves of one
-//   file by this program run one after the other. First the whole old contents are copied to a
-//   new file ".NAME.tarvenix-XXXXXX" (".tarvenix-XXXXXX" where the name would be too long)
-//   beside it, mode 0600, synced with the folder; a copy that cannot be made (no room, a quota)
-//   fails the save before the file is touched. Where the folder takes no new file at all, the
-//   copy is kept in memory instead, and a process killed in the middle leaves the file mixed.
-//   The file is then written, cut to the report's size, synced and read back: Written only if
-//   it holds exactly the report. The copy is removed then, or after a failure once the old
-//   contents are back, cut to their size and synced; bytes another program appended past the
-//   end this save left stay after them (bytes appended where the report was being written are
-//   lost to it). Where they cannot be put back, the copy stays and keptCopy names it. A process
-//   killed in the middle leaves the copy, with the old contents whole, beside the file.
+//   file by this program run one after the other (a lock another program holds on the file
+//   makes the save wait for it too). First the whole old contents are copied to a new file
+//   ".NAME.tarvenix-XXXXXX" (".tarvenix-XXXXXX" where the name would be too long) beside it,
+//   mode 0600, synced with the folder; a copy that cannot be made (no room, a quota) fails the
+//   save before the file is touched. Where the folder takes no new file at all, the copy is
+//   kept in memory instead, and a process killed in the middle leaves the file mixed. The file
+//   is then written, cut to the report's size, synced and read back: Written only if it holds
+//   exactly the report. The copy is removed then, or after a failure once the old contents are
+//   back, cut to their size and synced; bytes another program appended past the end this save
+//   left stay after them (bytes appended where the report was being written are lost to it).
+//   Where they cannot be put back, the copy stays and keptCopy names it. A process killed in
+//   the middle leaves the copy, with the old contents whole, beside the file.
 // - A regular file with no write bit for anyone is read-only, also for root: not written.
 // - A regular file from which a write would make the kernel drop something: file capabilities
 //   (security.capability), or set-id bits where this process lacks CAP_FSETID: not written.
@@ -74,7 +75,8 @@ namespace ReportFileWriter {
 enum class Outcome {
     Written,
     // The file cannot be created or opened for writing: a folder that does not exist, a path
-    // through a file, the name of a folder, a read-only file, a new name in a folder that
+    // through a file, the name of a folder, a read-only file, a file to be rewritten in place
+    // that the saver may write but not read, a new name in a folder that
     // takes no new file, a FIFO without a reader, symbolic links in a circle or more than 40,
     // another user's link in a shared sticky folder, a file whose capabilities or set-id bits a
     // write would drop. Nothing changed.

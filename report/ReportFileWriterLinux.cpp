@@ -334,19 +334,22 @@ std::optional<Target> openTarget(const std::string &path)
 }
 
 // A new file beside `name` in `folder`, made with O_EXCL under a name no other file has:
-// ".NAME.tarvenix-XXXXXX", or ".tarvenix-XXXXXX" where that would be too long a name.
+// ".NAME.KIND-XXXXXX", or ".KIND-XXXXXX" where that would be too long a name.
 struct Beside {
     FileDescriptor fd;
     std::string name;
 };
 
-std::optional<Beside> makeBeside(int folder, const std::string &name)
+// A copy of the old contents, and a new file to be renamed over the old one.
+constexpr std::string_view kCopy = "tarvenix-";
+constexpr std::string_view kReplacement = "tarvenix-new-";
+
+std::optional<Beside> makeBeside(int folder, const std::string &name, std::string_view kind)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const long nameMax = ::fpathconf(folder, _PC_NAME_MAX);
-    const std::string suffix = ".tarvenix-";
-    const bool fits = nameMax < 0 || 1 + name.size() + suffix.size() + 6 <= static_cast<std::size_t>(nameMax);
-    const std::string prefix = fits ? '.' + name + suffix : suffix;
+    const bool fits = nameMax < 0 || 2 + name.size() + kind.size() + 6 <= static_cast<std::size_t>(nameMax);
+    const std::string prefix = (fits ? '.' + name + '.' : std::string(".")) + std::string(kind);
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[6] = {};
         if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
@@ -402,7 +405,7 @@ std::optional<Outcome> replaceByRename(const Target &target, const struct stat &
         hasAttributes(target.file.get()))
         return std::nullopt;
     const int folder = target.folder.get();
-    std::optional<Beside> fresh = makeBeside(folder, target.name);
+    std::optional<Beside> fresh = makeBeside(folder, target.name, kReplacement);
     if (!fresh)
         return std::nullopt;
     const int fd = fresh->fd.get();
@@ -456,7 +459,7 @@ struct OldContents {
 std::optional<OldContents> keepOldContents(int folder, const std::string &name, int fd)
 {
     OldContents old;
-    old.copy = makeBeside(folder, name);
+    old.copy = makeBeside(folder, name, kCopy);
     if (!old.copy) {
         if (errno != EACCES && errno != EPERM && errno != EROFS)
             return std::nullopt;
