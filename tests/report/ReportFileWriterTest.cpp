@@ -711,12 +711,12 @@ bool lockAwaited(ino_t inode)
     return false;
 }
 
-// PlantingFs.py mounted on a folder of its own for one test: a link of `owner` to `target`
-// appears at `name` when a file of that name is being made there.
-class PlantingMount
+// MeddlingFs.py mounted on a folder of its own for one test, in the mode and with the
+// arguments `arguments` ("plant", name, target, owner; "refuse-writes", name, content).
+class MeddlingMount
 {
 public:
-    PlantingMount(const QString &name, const QString &target, uid_t owner)
+    explicit MeddlingMount(const QList<QByteArray> &arguments)
     {
         int out[2] = {-1, -1};
         if (!folder_.isValid() || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -727,33 +727,27 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        const QByteArray ownerId = QByteArray::number(owner);
         const QByteArray mountPoint = localName(folder_.path());
-        const QByteArray plant = localName(name);
-        const QByteArray linkTarget = localName(target);
-        const char *argv[] = {"/usr/bin/python3",
-                              TARVENIX_PLANTING_FS,
-                              mountPoint.constData(),
-                              plant.constData(),
-                              linkTarget.constData(),
-                              ownerId.constData(),
-                              nullptr};
-        const int spawned = ::posix_spawn(&fs_, argv[0], &actions, nullptr, const_cast<char **>(argv),
+        std::vector<const char *> argv = {"/usr/bin/python3", TARVENIX_MEDDLING_FS, mountPoint.constData()};
+        for (const QByteArray &argument : arguments)
+            argv.push_back(argument.constData());
+        argv.push_back(nullptr);
+        const int spawned = ::posix_spawn(&fs_, argv[0], &actions, nullptr, const_cast<char **>(argv.data()),
                                           environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (spawned != 0) {
             fs_ = -1;
-            whyNot_ = QStringLiteral("cannot run PlantingFs.py");
+            whyNot_ = QStringLiteral("cannot run MeddlingFs.py");
             return;
         }
         char line[64] = {};
         pollfd ready = {readEnd.get(), POLLIN, 0};
         if (::poll(&ready, 1, 10000) != 1 || ::read(readEnd.get(), line, sizeof line - 1) <= 0 ||
             std::strncmp(line, "ready", 5) != 0)
-            whyNot_ = QStringLiteral("PlantingFs.py did not mount: ") + QString::fromLocal8Bit(line);
+            whyNot_ = QStringLiteral("MeddlingFs.py did not mount: ") + QString::fromLocal8Bit(line);
     }
-    ~PlantingMount()
+    ~MeddlingMount()
     {
         ::umount2(localName(folder_.path()).constData(), MNT_DETACH);
         if (fs_ > 0) {
@@ -761,8 +755,8 @@ public:
             ::waitpid(fs_, nullptr, 0);
         }
     }
-    PlantingMount(const PlantingMount &) = delete;
-    PlantingMount &operator=(const PlantingMount &) = delete;
+    MeddlingMount(const MeddlingMount &) = delete;
+    MeddlingMount &operator=(const MeddlingMount &) = delete;
 
     const QString &whyNot() const { return whyNot_; }
     QString path() const { return folder_.path(); }
@@ -1441,7 +1435,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A link planted in a shared sticky folder between the writer's look at the name (nothing
 // there) and its exclusive create, by a file system that plants it as the file is being made
-// (PlantingFs.py): it is looked at again, and followed only if it is the saver's own.
+// (MeddlingFs.py): it is looked at again, and followed only if it is the saver's own.
 struct PlantedRow {
     const char *name;
     uid_t owner;
@@ -1465,7 +1459,7 @@ TEST_P(LinkPlantedMeanwhile, LookedAtAgain)
     ASSERT_TRUE(root.mkdir(QStringLiteral("secreta")));
     ASSERT_EQ(::chmod(localName(root.filePath(QStringLiteral("secreta"))).constData(), 0700), 0);
     const QString target = root.filePath(QStringLiteral("secreta/nuevo.txt"));
-    PlantingMount shared(kDatos, target, owner);
+    MeddlingMount shared({"plant", localName(kDatos), localName(target), QByteArray::number(owner)});
     if (!shared.whyNot().isEmpty()) {
         GTEST_SKIP() << shared.whyNot().toStdString();
     }
@@ -1483,6 +1477,45 @@ INSTANTIATE_TEST_SUITE_P(Owners, LinkPlantedMeanwhile,
                          testing::Values(PlantedRow{"by another user", kNobody, Outcome::CannotCreate},
                                          PlantedRow{"by the saver", 0, Outcome::Written}),
                          rowName<PlantedRow>);
+
+// A file rewritten in place on a disk that fails every write to it, also those that would put
+// its old contents back (MeddlingFs.py): the copy of the old contents stays beside it, and the
+// save names it by the folder of the path saved to.
+struct KeptCopyRow {
+    const char *name;
+    QString saved;
+
+    friend void PrintTo(const KeptCopyRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class OldContentsNotPutBack : public testing::TestWithParam<KeptCopyRow>
+{
+};
+
+TEST_P(OldContentsNotPutBack, NamesTheCopy)
+{
+    MeddlingMount failing({"refuse-writes", localName(kDatos), kOld});
+    if (!failing.whyNot().isEmpty()) {
+        GTEST_SKIP() << failing.whyNot().toStdString();
+    }
+    const QByteArray folder = localName(failing.path());
+    const QByteArray prefix = folder + "/.datos.txt.tarvenix-";
+
+    const ReportFileWriter::Result result = ReportFileWriter::write(
+        (folder + '/' + localName(GetParam().saved)).toStdString(),
+        reportBytes(kKilobyteReport).toStdString());
+
+    ASSERT_EQ(result.outcome, Outcome::NotWrittenInFull);
+    const QByteArray kept = QByteArray::fromStdString(result.keptCopy);
+    ASSERT_TRUE(kept.startsWith(prefix) && kept.size() == prefix.size() + 6) << result.keptCopy;
+    EXPECT_EQ(contentOf(QFile::decodeName(kept)), kOld);
+    EXPECT_EQ(contentOf(QDir(failing.path()).filePath(kDatos)), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OldContentsNotPutBack,
+                         testing::Values(KeptCopyRow{"saved by its name", kDatos},
+                                         KeptCopyRow{"saved through a link", QStringLiteral("enlace")}),
+                         rowName<KeptCopyRow>);
 
 // A writer killed in the middle of an in-place rewrite. It runs in a child process under a file
 // size limit below the report's size, and a write that crosses the limit stops it in a signal
@@ -1743,6 +1776,11 @@ TEST(LinkPlantedMeanwhile, LookedAtAgain)
 TEST(KilledMidRewrite, LeavesTheOldBytesBeside)
 {
     GTEST_SKIP() << "needs fork";
+}
+
+TEST(OldContentsNotPutBack, NamesTheCopy)
+{
+    GTEST_SKIP() << "needs FUSE";
 }
 
 TEST(SystemEdges, Save)

@@ -1,14 +1,19 @@
 #!/usr/bin/python3
-"""A shared folder where another user plants a symbolic link just as a file is being made.
+"""A folder where something else is at work while a program writes a file there.
 
-    PlantingFs.py MOUNTPOINT NAME TARGET OWNER
+    MeddlingFs.py MOUNTPOINT plant NAME TARGET OWNER
+    MeddlingFs.py MOUNTPOINT refuse-writes NAME CONTENT
 
 Mounts an in-memory file system (FUSE, through python3-fusepy) on MOUNTPOINT, in the foreground,
-until the process ends. Its root is a sticky folder that everyone may write to, owned by root,
-as /tmp is. The first time a file named NAME is being made in it, a symbolic link NAME -> TARGET
-owned by the user id OWNER appears there instead and the making fails with EEXIST: what a
-program meets when another user plants a link between its look at a name (nothing there) and
-its exclusive create. Everything else works as on a local disk.
+until the process ends. Everything works as on a local disk, but for what the mode names:
+- plant: the root is a sticky folder that everyone may write to, owned by root, as /tmp is. The
+  first time a file named NAME is being made in it, a symbolic link NAME -> TARGET owned by the
+  user id OWNER appears there instead and the making fails with EEXIST: what a program meets
+  when another user plants a link between its look at a name (nothing there) and its exclusive
+  create.
+- refuse-writes: the root holds a file NAME holding CONTENT, which says it has two names (so that
+  it is rewritten in place), and every write to it fails with EIO, as on a failing disk; a link
+  "enlace" leads to it.
 
 Writes "ready" on standard output once the mount answers. End it by unmounting MOUNTPOINT
 (`umount -l`), then killing this process.
@@ -24,15 +29,20 @@ import time
 from fusepy import FUSE, FuseOSError, Operations
 
 
-class PlantingFs(Operations):
+class MeddlingFs(Operations):
     use_ns = True
 
-    def __init__(self, name, target, owner):
-        self.name = "/" + name
-        self.target = target
-        self.owner = owner
+    def __init__(self, mode, args):
+        self.mode = mode
+        self.name = "/" + args[0]
         self.planted = False
-        self.nodes = {"/": self._new(stat.S_IFDIR | 0o1777, 0)}
+        if mode == "plant":
+            self.target, self.owner = args[1], int(args[2])
+            self.nodes = {"/": self._new(stat.S_IFDIR | 0o1777, 0)}
+        else:
+            self.nodes = {"/": self._new(stat.S_IFDIR | 0o755, 0),
+                          self.name: self._new(stat.S_IFREG | 0o644, 0, os.fsencode(args[1])),
+                          "/enlace": self._new(stat.S_IFLNK | 0o777, 0, os.fsencode(args[0]))}
 
     @staticmethod
     def _new(mode, owner, data=b""):
@@ -46,7 +56,8 @@ class PlantingFs(Operations):
 
     def getattr(self, path, fh=None):
         node = self._node(path)
-        return {"st_mode": node["mode"], "st_nlink": 2 if stat.S_ISDIR(node["mode"]) else 1,
+        names = 2 if stat.S_ISDIR(node["mode"]) or (self.mode == "refuse-writes" and path == self.name) else 1
+        return {"st_mode": node["mode"], "st_nlink": names,
                 "st_size": len(node["data"]), "st_uid": node["uid"], "st_gid": node["uid"],
                 "st_atime": node["time"], "st_mtime": node["time"], "st_ctime": node["time"]}
 
@@ -54,7 +65,7 @@ class PlantingFs(Operations):
         return [".", ".."] + [p[1:] for p in self.nodes if p != "/"]
 
     def create(self, path, mode, fi=None):
-        if path == self.name and not self.planted:
+        if self.mode == "plant" and path == self.name and not self.planted:
             self.planted = True
             self.nodes[path] = self._new(stat.S_IFLNK | 0o777, self.owner, os.fsencode(self.target))
             raise FuseOSError(errno.EEXIST)
@@ -77,6 +88,8 @@ class PlantingFs(Operations):
         return self._node(path)["data"][offset:offset + size]
 
     def write(self, path, data, offset, fh):
+        if self.mode == "refuse-writes" and path == self.name:
+            raise FuseOSError(errno.EIO)
         node = self._node(path)
         old = node["data"]
         node["data"] = old[:offset].ljust(offset, b"\0") + data + old[offset + len(data):]
@@ -119,7 +132,7 @@ class PlantingFs(Operations):
 
 
 def main():
-    mountpoint, name, target, owner = sys.argv[1:5]
+    mountpoint, mode = sys.argv[1:3]
 
     def announce():
         before = os.stat(os.path.dirname(os.path.abspath(mountpoint))).st_dev
@@ -134,7 +147,7 @@ def main():
         print("not mounted", flush=True)
 
     threading.Thread(target=announce, daemon=True).start()
-    FUSE(PlantingFs(name, target, int(owner)), mountpoint, foreground=True, nothreads=True,
+    FUSE(MeddlingFs(mode, sys.argv[3:]), mountpoint, foreground=True, nothreads=True,
          default_permissions=True)
 
 
