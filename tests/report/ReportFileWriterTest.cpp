@@ -1494,6 +1494,9 @@ class OldContentsNotPutBack : public testing::TestWithParam<KeptCopyRow>
 
 TEST_P(OldContentsNotPutBack, NamesTheCopy)
 {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a run as root";
+    }
     MeddlingMount failing({"refuse-writes", localName(kDatos), kOld});
     if (!failing.whyNot().isEmpty()) {
         GTEST_SKIP() << failing.whyNot().toStdString();
