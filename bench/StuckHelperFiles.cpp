@@ -56,13 +56,15 @@ int main(int argc, char *argv[])
         }
         worker->abandon();
     }
-    QTest::qWaitFor([&] { return WorkerProcess::stuckOn(fileSystem) == count; }, 10000);
+    if (!QTest::qWaitFor([&] { return WorkerProcess::stuckOn(fileSystem) == count; }, 10000))
+        std::fprintf(stderr, "not all %d helpers stuck\n", count);
     QTest::qWait(200); // the let-go helpers' input pipes, closed from the event loop
     const int stuck = openFiles();
     std::printf("open files: %d before, %d with %d helpers stuck (%d stuck), ", before, stuck, count,
                 WorkerProcess::stuckOn(fileSystem));
     mount.release();
-    QTest::qWaitFor([&] { return WorkerProcess::stuckOn(fileSystem) == 0; }, 10000);
+    if (!QTest::qWaitFor([&] { return WorkerProcess::stuckOn(fileSystem) == 0; }, 10000))
+        std::fprintf(stderr, "helpers still stuck\n");
     std::printf("%d once they ended (the mount's own 3 closed too)\n", openFiles());
     return 0;
 }
