@@ -77,27 +77,27 @@ TEST_F(Helpers, RunsOnlyWhatNoOtherUserCouldHavePlaced)
         const char *name;
         const char *helper; // below the base
         Problem problem;
-        const char *run; // what runs, below the base
+        const char *run = nullptr; // what runs, below the base, when not `helper`
     };
     // clang-format off
     const Row rows[] = {
-        {"root's, in root's folders",          "ok/helper",                  Problem::None,          "ok/helper"},
-        {"below a sticky folder of root's",    "sticky/ok/helper",           Problem::None,          "sticky/ok/helper"},
-        {"a link to a sound helper",           "sticky/link",                Problem::None,          "ok/helper"},
-        {"missing",                            "ok/none",                    Problem::Missing,       "ok/none"},
-        {"beneath a file",                     "plain/helper",               Problem::Missing,       "plain/helper"},
-        {"no execute bit",                     "plain",                      Problem::NotExecutable, "plain"},
-        {"a folder",                           "folder",                     Problem::NotExecutable, "folder"},
-        {"planted by another user",            "sticky/planted/helper",      Problem::OpenToOthers,  "sticky/planted/helper"},
-        {"another user's",                     "sticky/of-nobody",           Problem::OpenToOthers,  "sticky/of-nobody"},
-        {"writable by others",                 "sticky/open",                Problem::OpenToOthers,  "sticky/open"},
-        {"in a folder the group may write",    "group/helper",               Problem::OpenToOthers,  "group/helper"},
-        {"below another user's sticky folder", "sticky-of-nobody/ok/helper", Problem::OpenToOthers,  "sticky-of-nobody/ok/helper"},
+        {"root's, in root's folders",          "ok/helper",                  Problem::None},
+        {"below a sticky folder of root's",    "sticky/ok/helper",           Problem::None},
+        {"a link to a sound helper",           "sticky/link",                Problem::None, "ok/helper"},
+        {"missing",                            "ok/none",                    Problem::Missing},
+        {"beneath a file",                     "plain/helper",               Problem::Missing},
+        {"no execute bit",                     "plain",                      Problem::NotExecutable},
+        {"a folder",                           "folder",                     Problem::NotExecutable},
+        {"planted by another user",            "sticky/planted/helper",      Problem::OpenToOthers},
+        {"another user's",                     "sticky/of-nobody",           Problem::OpenToOthers},
+        {"writable by others",                 "sticky/open",                Problem::OpenToOthers},
+        {"in a folder the group may write",    "group/helper",               Problem::OpenToOthers},
+        {"below another user's sticky folder", "sticky-of-nobody/ok/helper", Problem::OpenToOthers},
     };
     // clang-format on
     for (const Row &row : rows) {
         const HelperProgram::Found found = HelperProgram::check(base_ + "/" + row.helper);
         EXPECT_EQ(found.problem, row.problem) << row.name;
-        EXPECT_EQ(found.path, base_ + "/" + row.run) << row.name;
+        EXPECT_EQ(found.path, base_ + "/" + (row.run ? row.run : row.helper)) << row.name;
     }
 }
