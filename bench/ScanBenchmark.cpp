@@ -4,14 +4,21 @@
 //
 //   build/bench/bench_scan [ROUNDS] [FOLDER...]
 //
-// Trees: a made one under the temporary folder (10^5 regular file entries in 1111 nested
-// folders, one in ten a hard link to a file elsewhere in the tree, three symbolic links in
-// every folder), removed at the end, and /usr, or the FOLDERs given. Each tool runs once to
-// warm the caches, then ROUNDS times (default 7), the order of the three rotating from round
-// to round; the table gives the median wall time and processor time of each. On a machine that
-// others keep busy, the scan's second thread adds little, and processor time tells more. du runs as a process of its own, as
-// a user would run it; its figure also counts folders and links, so only the scanner's and the
-// std::filesystem walk's totals are the same number. Target: scan at most 0.8 x du -sb.
+// Trees: a made one under the temporary folder (10^5 regular file entries in the 1000 deepest
+// of 1111 nested folders, one in ten a hard link to a file elsewhere in the tree, three symbolic
+// links in every folder), removed at the end, and /usr, with warm caches; /usr/share with cold
+// ones. Or the FOLDERs given, warm. Each tool runs once to warm the caches, then ROUNDS times
+// (default 5; at most 3 for a cold tree), the order rotating from round to round; the table
+// gives the median wall time and processor time of each. For a cold tree the caches are dropped
+// before every run, which takes root; without it the cold rows are skipped with a message.
+//
+// "scan" is the scanner as the program runs it, choosing its threads; "scan 2t" the same with
+// two threads, to show what the number of threads gives. du runs as a process of its own, as a
+// user would run it; its figure also counts folders and links, so only the scanner's and the
+// other walks' totals are the same number. Target: scan at most 0.5 x du -sb.
+//
+// The scan's space on disk is checked against the sum of st_blocks * 512 that the fts walk
+// gives, hard-linked files once.
 //
 // With TARVENIX_WINE_SCAN naming the Windows build's scan_rounds.exe, the Windows scan of each
 // tree also runs under Wine (in WINEPREFIX, the tree seen through drive Z:), timed inside Wine
@@ -150,10 +157,12 @@ std::uint64_t filesystemTotal(const std::string &folder)
     return bytes;
 }
 
-// The same figure through the C library's fts(3), as du walks: one thread, stat'ed by fts.
-std::uint64_t ftsTotal(const std::string &folder)
+// The same figure through the C library's fts(3), as du walks: one thread, stat'ed by fts. Also
+// the space on disk of the same files in `allocated`.
+std::uint64_t ftsTotal(const std::string &folder, std::uint64_t &allocated)
 {
     std::uint64_t bytes = 0;
+    allocated = 0;
     std::set<std::pair<dev_t, ino_t>> linked;
     std::string root = folder;
     char *const roots[] = {root.data(), nullptr};
@@ -167,6 +176,7 @@ std::uint64_t ftsTotal(const std::string &folder)
         if (status.st_nlink > 1 && !linked.emplace(status.st_dev, status.st_ino).second)
             continue;
         bytes += static_cast<std::uint64_t>(status.st_size);
+        allocated += static_cast<std::uint64_t>(status.st_blocks) * 512;
     }
     ::fts_close(walk);
     return bytes;
@@ -219,16 +229,39 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Gives the scan's medians and its total in bytes.
-std::pair<Times, std::string> measure(const std::string &label, const std::string &folder, int rounds)
+// Empties the kernel's caches of pages, folder entries and inodes; false when it may not.
+bool dropCaches()
 {
-    tarvenix::ByteCount scanned;
-    std::uint64_t walked = 0, ftsWalked = 0;
+    ::sync();
+    const int descriptor = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool dropped = ::write(descriptor, "3", 1) == 1;
+    ::close(descriptor);
+    return dropped;
+}
+
+struct Tree {
+    std::string label;
+    std::string folder;
+    bool cold = false;
+};
+
+// Gives the scan's medians and its total in bytes; nothing when the tree was skipped.
+std::optional<std::pair<Times, std::string>> measure(const Tree &tree, int rounds)
+{
+    const std::string &folder = tree.folder;
+    if (tree.cold && !dropCaches()) {
+        std::printf("| %-10s | skipped: dropping the caches takes root\n", tree.label.c_str());
+        return std::nullopt;
+    }
+    tarvenix::ScanResult scanned, scannedTwo;
+    std::uint64_t walked = 0, ftsWalked = 0, ftsAllocated = 0;
     // Each gives the processor time it took.
     const std::function<double()> tools[] = {
         [&] {
             const double before = ownCpuSeconds();
-            scanned = tarvenix::SizeScanner().scan({folder}).bytes;
+            scanned = tarvenix::SizeScanner().scan({folder});
             return ownCpuSeconds() - before;
         },
         [&] { return runDu(folder); },
@@ -239,46 +272,62 @@ std::pair<Times, std::string> measure(const std::string &label, const std::strin
         },
         [&] {
             const double before = ownCpuSeconds();
-            ftsWalked = ftsTotal(folder);
+            ftsWalked = ftsTotal(folder, ftsAllocated);
+            return ownCpuSeconds() - before;
+        },
+        [&] {
+            const double before = ownCpuSeconds();
+            scannedTwo = tarvenix::SizeScanner(2).scan({folder});
             return ownCpuSeconds() - before;
         },
     };
-    constexpr int toolCount = 4;
+    constexpr int toolCount = 5;
     std::vector<double> wall[toolCount], cpu[toolCount];
-    for (const auto &tool : tools)
-        tool();
+    if (!tree.cold) {
+        for (const auto &tool : tools)
+            tool();
+    }
     for (int round = 0; round < rounds; ++round)
         for (int k = 0; k < toolCount; ++k) {
             const int tool = (round + k) % toolCount;
+            if (tree.cold)
+                dropCaches();
             const auto start = Clock::now();
             cpu[tool].push_back(tools[tool]());
             wall[tool].push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
-    const auto row = [&label](const char *what, const std::vector<double> *times) {
+    const auto row = [&tree](const char *what, const std::vector<double> *times) {
         const double scan = median(times[0]), du = median(times[1]), walk = median(times[2]),
-                     fts = median(times[3]);
-        std::printf("| %-10s | %-9s | %7.3f | %7.3f | %15.3f | %7.3f | %7.2f | %7.2f | %8.2f |\n",
-                    label.c_str(), what, scan, du, walk, fts, scan / du, scan / walk, scan / fts);
+                     fts = median(times[3]), two = median(times[4]);
+        std::printf(
+            "| %-10s | %-4s | %-9s | %7.3f | %7.3f | %7.3f | %15.3f | %7.3f | %7.2f | %10.2f | %8.2f |\n",
+            tree.label.c_str(), tree.cold ? "cold" : "warm", what, scan, two, du, walk, fts, scan / du,
+            two / du, scan / fts);
     };
     row("wall", wall);
     row("processor", cpu);
-    if (scanned != tarvenix::ByteCount{walked} || walked != ftsWalked)
-        std::printf("  totals differ: scan %s bytes, std::filesystem %llu, fts %llu bytes\n",
-                    scanned.digits().c_str(), static_cast<unsigned long long>(walked),
-                    static_cast<unsigned long long>(ftsWalked));
-    return {{median(wall[0]), median(cpu[0])}, scanned.digits()};
+    const tarvenix::ByteCount bytes = scanned.bytes;
+    if (bytes != tarvenix::ByteCount{walked} || walked != ftsWalked || scannedTwo.bytes != bytes)
+        std::printf("  totals differ: scan %s bytes, with two threads %s, std::filesystem %llu, fts %llu\n",
+                    bytes.digits().c_str(), scannedTwo.bytes.digits().c_str(),
+                    static_cast<unsigned long long>(walked), static_cast<unsigned long long>(ftsWalked));
+    if (scanned.allocated != tarvenix::ByteCount{ftsAllocated} || scannedTwo.allocated != scanned.allocated)
+        std::printf("  space on disk differs: scan %s bytes, with two threads %s, fts %llu\n",
+                    scanned.allocated.digits().c_str(), scannedTwo.allocated.digits().c_str(),
+                    static_cast<unsigned long long>(ftsAllocated));
+    return std::pair{Times{median(wall[0]), median(cpu[0])}, bytes.digits()};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<std::pair<std::string, std::string>> trees;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::vector<Tree> trees;
     std::string made;
     if (argc > 2) {
         for (int i = 2; i < argc; ++i)
-            trees.emplace_back(argv[i], argv[i]);
+            trees.push_back({argv[i], argv[i]});
     } else {
         std::string pattern = (fs::temp_directory_path() / "tarvenix-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
@@ -295,39 +344,42 @@ int main(int argc, char *argv[])
             fs::remove_all(made);
             return 1;
         }
-        trees.emplace_back("made", made);
-        trees.emplace_back("/usr", "/usr");
+        trees.push_back({"made", made});
+        trees.push_back({"/usr", "/usr"});
+        trees.push_back({"/usr/share", "/usr/share", true});
     }
-    std::printf("Medians of %d rounds, warm cache, in seconds: wall time, and processor time (user +\n"
+    std::printf("Medians of %d rounds (cold: of %d), in seconds: wall time, and processor time (user +\n"
                 "system, all threads)\n\n",
-                rounds);
-    std::printf("| %-10s | %-9s | %7s | %7s | %15s | %7s | %7s | %7s | %8s |\n", "tree", "time", "scan",
-                "du -sb", "std::filesystem", "fts", "scan/du", "scan/fs", "scan/fts");
-    std::printf(
-        "|------------|-----------|---------|---------|-----------------|---------|---------|---------|"
-        "----------|\n");
+                rounds, std::min(rounds, 3));
+    std::printf("| %-10s | %-4s | %-9s | %7s | %7s | %7s | %15s | %7s | %7s | %10s | %8s |\n", "tree", "",
+                "time", "scan", "scan 2t", "du -sb", "std::filesystem", "fts", "scan/du", "scan 2t/du",
+                "scan/fts");
+    std::printf("|------------|------|-----------|---------|---------|---------|-----------------|---------|"
+                "---------|------------|----------|\n");
     const char *wineProgram = std::getenv("TARVENIX_WINE_SCAN");
-    std::vector<std::pair<Times, std::string>> native;
-    for (const auto &[label, folder] : trees)
-        native.push_back(measure(label, folder, rounds));
+    std::vector<std::optional<std::pair<Times, std::string>>> native;
+    for (const Tree &tree : trees)
+        native.push_back(measure(tree, tree.cold ? std::min(rounds, 3) : rounds));
     if (wineProgram && *wineProgram) {
-        std::printf("\nThe Windows scan under Wine against the Linux scan, medians in seconds\n\n");
+        std::printf("\nThe Windows scan under Wine against the Linux scan, warm, medians in seconds\n\n");
         std::printf("| %-10s | %-9s | %7s | %7s | %10s |\n", "tree", "time", "Linux", "Wine", "Wine/Linux");
         std::printf("|------------|-----------|---------|---------|------------|\n");
         for (std::size_t i = 0; i < trees.size(); ++i) {
-            const auto wine = wineScan(wineProgram, trees[i].second, rounds);
+            if (trees[i].cold || !native[i])
+                continue;
+            const auto wine = wineScan(wineProgram, trees[i].folder, rounds);
             if (!wine) {
-                std::printf("| %-10s | the scan under Wine did not run\n", trees[i].first.c_str());
+                std::printf("| %-10s | the scan under Wine did not run\n", trees[i].label.c_str());
                 continue;
             }
-            const Times &own = native[i].first;
-            const char *label = trees[i].first.c_str();
+            const Times &own = native[i]->first;
+            const char *label = trees[i].label.c_str();
             std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "wall", own.wall,
                         wine->first.wall, wine->first.wall / own.wall);
             std::printf("| %-10s | %-9s | %7.3f | %7.3f | %10.2f |\n", label, "processor", own.cpu,
                         wine->first.cpu, wine->first.cpu / own.cpu);
-            if (wine->second != native[i].second)
-                std::printf("  totals differ: Linux %s bytes, Wine %s bytes\n", native[i].second.c_str(),
+            if (wine->second != native[i]->second)
+                std::printf("  totals differ: Linux %s bytes, Wine %s bytes\n", native[i]->second.c_str(),
                             wine->second.c_str());
         }
     }

@@ -160,8 +160,8 @@ std::string WorkerProtocol::scanLine(const ScanRecord &record)
     if (const auto *progress = std::get_if<ScanProgress>(&record))
         return line<3>('p', {progress->files, progress->bytes.high, progress->bytes.low});
     const auto &end = std::get<ScanEnd>(record);
-    return line<6>('r', {end.complete ? complete : failed, end.bytes.high, end.bytes.low, end.files,
-                         end.unreadable, end.measured});
+    return line<8>('r', {end.complete ? complete : failed, end.bytes.high, end.bytes.low, end.files,
+                         end.unreadable, end.measured, end.allocated.high, end.allocated.low});
 }
 
 std::optional<WorkerProtocol::ScanRecord> WorkerProtocol::scanRecord(std::string_view line)
@@ -174,11 +174,12 @@ std::optional<WorkerProtocol::ScanRecord> WorkerProtocol::scanRecord(std::string
         return ScanProgress{files, ByteCount{low, high}};
     }
     if (line.starts_with('r')) {
-        const auto parsed = numbers<6>(line.substr(1));
+        const auto parsed = numbers<8>(line.substr(1));
         if (!parsed || (*parsed)[0] > failed)
             return std::nullopt;
-        const auto [status, high, low, files, unreadable, measured] = *parsed;
-        return ScanEnd{status == complete, ByteCount{low, high}, files, unreadable, measured};
+        const auto [status, high, low, files, unreadable, measured, diskHigh, diskLow] = *parsed;
+        return ScanEnd{status == complete, ByteCount{low, high},        files, unreadable,
+                       measured,           ByteCount{diskLow, diskHigh}};
     }
     return std::nullopt;
 }

@@ -26,9 +26,12 @@ namespace tarvenix {
 // rule) or '0' when each counts unreadable (a drop), then the paths. Output lines of decimal
 // numbers, the bytes being HIGH * 2^64 + LOW:
 //   "p FILES HIGH LOW"                              progress, about four times a second
-//   "r STATUS HIGH LOW FILES UNREADABLE MEASURED"   the end, once; STATUS 0 complete, 2 failed
-// where MEASURED is the number of paths scanned, those left out not counted.
-//   input "1" "a\0" "gone\0", "a" a file of 1000 bytes, "gone" nothing -> "r 0 0 1000 1 0 1\n"
+//   "r STATUS HIGH LOW FILES UNREADABLE MEASURED DHIGH DLOW"
+//                                                   the end, once; STATUS 0 complete, 2 failed
+// where MEASURED is the number of paths scanned, those left out not counted, and the space the
+// files take on the disk is DHIGH * 2^64 + DLOW.
+//   input "1" "a\0" "gone\0", "a" a file of 1000 bytes in one 4096-byte block, "gone" nothing
+//     -> "r 0 0 1000 1 0 1 0 4096\n"
 //
 // save: input the file's path, the report's length in decimal digits and a byte 0, then the
 // report's bytes. Output one line once the writer has stopped: its outcome's word ("written",
@@ -72,6 +75,7 @@ struct ScanEnd {
     std::uint64_t files = 0;
     std::uint64_t unreadable = 0;
     std::uint64_t measured = 0;
+    ByteCount allocated; // the space the files take on the disk
     friend bool operator==(const ScanEnd &, const ScanEnd &) = default;
 };
 using ScanRecord = std::variant<ScanProgress, ScanEnd>;

@@ -18,7 +18,8 @@ namespace tarvenix {
 //
 //   LinuxFolder folder;
 //   folder.open(nullptr, "/home/ana") -> Opened; folder.list(visit) calls visit(entry) for
-//   each file (stat'ed: size, identity, linked) and folder (name), and not for links or FIFOs.
+//   each file (stat'ed: size, allocated, identity, linked) and folder (name, not stat'ed), and
+//   not for links or FIFOs.
 class LinuxFolder
 {
 public:
@@ -30,6 +31,9 @@ public:
     // Whether a file may be bind-mounted onto another name anywhere on this system; true where
     // the mounts cannot be read.
     static bool filesMayBeMounted();
+    // Whether `path` lies on a disk that rotates, where reading in several places at once is
+    // slower than one place after the other. False where it cannot be told.
+    static bool onRotatingDisk(const NativePath &path);
 
     // Opens the caller's `path` (no parent; a link is followed) or the entry `name` of the
     // open folder `parent` (a link is not). Skipped: a file system of no stored bytes.
@@ -69,6 +73,7 @@ private:
         return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
     }
     FolderEntry entry(const char *name, unsigned char type) const;
+    FolderEntry entryByStat(const char *name) const;
 
     FileDescriptor descriptor_;
     FileIdentity identity_;

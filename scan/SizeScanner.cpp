@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -35,19 +36,32 @@ struct PendingFolder {
 // What one thread counted in one folder, added to the shared figures when the folder is done.
 struct Tally {
     ByteCount bytes;
+    ByteCount allocated;
     std::uint64_t files = 0;
     std::uint64_t unreadable = 0;
 };
 
-// The files or folders met so far, which both threads fill at once. insert() gives true when
+// Adds `count` to the pair `low`, `high`, which other threads add to at the same time.
+void addShared(std::atomic<std::uint64_t> &low, std::atomic<std::uint64_t> &high, const ByteCount &count)
+{
+    const std::uint64_t before = low.fetch_add(count.low, std::memory_order_relaxed);
+    const std::uint64_t carry = before + count.low < before ? 1 : 0;
+    if (count.high + carry != 0)
+        high.fetch_add(count.high + carry, std::memory_order_relaxed);
+}
+
+// The files or folders met so far, which all threads fill at once. insert() gives true when
 // the identity is new; of two threads inserting the same one, exactly one gets true.
 class FileIdentitySet
 {
 public:
-    bool insert(FileIdentity identity)
+    bool insert(const FileIdentity &identity)
     {
-        const std::lock_guard lock(mutex_);
-        return identities_.insert(identity).second;
+        const std::size_t hash = Hash{}(identity);
+        // The low bits pick the bucket within a part; the high ones the part.
+        Part &part = parts_[hash >> (8 * sizeof hash - kPartBits)];
+        const std::lock_guard lock(part.mutex);
+        return part.identities.insert(identity).second;
     }
 
 private:
@@ -58,13 +72,28 @@ private:
             std::uint64_t h = (identity.file ^ identity.fileHigh) * 0x9E3779B97F4A7C15ULL ^
                               (identity.volume + 0x632BE59BD9B4E019ULL);
             h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ULL;
+            h ^= h >> 32;
             return static_cast<std::size_t>(h);
         }
     };
-    // One lock is enough: the scan's two threads spend their time in system calls, not here.
-    std::mutex mutex_;
-    std::unordered_set<FileIdentity, Hash> identities_;
+    // Parts with a lock each, so that threads meeting hard-linked files at once seldom wait on
+    // one another.
+    static constexpr unsigned kPartBits = 4;
+    struct Part {
+        std::mutex mutex;
+        std::unordered_set<FileIdentity, Hash> identities;
+    };
+    std::array<Part, std::size_t{1} << kPartBits> parts_;
 };
+
+// The threads a scan of `paths` runs on when the caller leaves the choice to it.
+unsigned chooseThreads(const std::vector<NativePath> &paths)
+{
+    const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
+    const bool rotating = std::any_of(paths.begin(), paths.end(), &Folder::onRotatingDisk);
+    return rotating ? processors : 4 * processors;
+}
 
 } // namespace
 
@@ -116,7 +145,9 @@ public:
             for (;;) {
                 if (!busy) {
                     std::unique_lock lock(mutex_);
+                    ++idle_;
                     wake_.wait(lock, [this] { return !pending_.empty() || busy_ == 0 || stopping(); });
+                    --idle_;
                     if (pending_.empty() || stopping()) {
                         wake_.notify_all();
                         return;
@@ -145,7 +176,14 @@ public:
                         busy = false;
                         --busy_;
                     }
-                    wake_.notify_all();
+                    // Wake as many waiting threads as there are folders for them, or all of them
+                    // when the walk is over.
+                    if (busy_ == 0 || stopping() || found.size() >= idle_) {
+                        wake_.notify_all();
+                    } else {
+                        for (std::size_t i = 0; i < found.size(); ++i)
+                            wake_.notify_one();
+                    }
                 }
                 found.clear();
             }
@@ -161,6 +199,10 @@ public:
 
     bool failed() const noexcept { return failed_.load(std::memory_order_relaxed); }
     std::uint64_t unreadable() const noexcept { return unreadable_.load(std::memory_order_relaxed); }
+    ByteCount allocated() const noexcept
+    {
+        return {allocated_.load(std::memory_order_relaxed), allocatedHigh_.load(std::memory_order_relaxed)};
+    }
 
 private:
     bool stopping() const noexcept
@@ -171,6 +213,7 @@ private:
     static void count(const FolderEntry &file, Tally &tally) noexcept
     {
         tally.bytes.add(file.size);
+        tally.allocated.add(file.allocated);
         ++tally.files;
     }
 
@@ -178,11 +221,8 @@ private:
     {
         if (tally.files != 0) {
             scanner_.files_.fetch_add(tally.files, std::memory_order_relaxed);
-            const std::uint64_t before = scanner_.bytes_.fetch_add(tally.bytes.low,
-                                                                   std::memory_order_relaxed);
-            const std::uint64_t carry = before + tally.bytes.low < before ? 1 : 0;
-            if (tally.bytes.high + carry != 0)
-                scanner_.bytesHigh_.fetch_add(tally.bytes.high + carry, std::memory_order_relaxed);
+            addShared(scanner_.bytes_, scanner_.bytesHigh_, tally.bytes);
+            addShared(allocated_, allocatedHigh_, tally.allocated);
         }
         if (tally.unreadable != 0)
             unreadable_.fetch_add(tally.unreadable, std::memory_order_relaxed);
@@ -231,15 +271,18 @@ private:
     bool checkEveryFile_ = false;
     std::atomic<bool> failed_{false};
     std::atomic<std::uint64_t> unreadable_{0};
+    std::atomic<std::uint64_t> allocated_{0}; // ByteCount::low
+    std::atomic<std::uint64_t> allocatedHigh_{0}; // ByteCount::high
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<PendingFolder> pending_;
-    unsigned busy_ = 0;
+    unsigned busy_ = 0; // threads walking a folder
+    unsigned idle_ = 0; // threads waiting for one
 };
 
 SizeScanner::SizeScanner(unsigned threads) noexcept
-    : threads_(threads == 0 ? 1 : threads)
+    : threads_(threads)
 {
 }
 
@@ -251,9 +294,10 @@ ScanResult SizeScanner::scan(const std::vector<NativePath> &paths) noexcept
         Walk walk(*this);
         if (!isCancelled()) {
             walk.start(paths);
+            const unsigned threads = threads_ != 0 ? threads_ : chooseThreads(paths);
             std::vector<std::jthread> helpers;
-            helpers.reserve(threads_ - 1);
-            for (unsigned i = 1; i < threads_; ++i) {
+            helpers.reserve(threads - 1);
+            for (unsigned i = 1; i < threads; ++i) {
                 try {
                     helpers.emplace_back([&walk] { walk.work(); });
                 } catch (const std::system_error &) {
@@ -265,6 +309,7 @@ ScanResult SizeScanner::scan(const std::vector<NativePath> &paths) noexcept
         // The helpers have joined here.
         failed = walk.failed();
         result.unreadable = walk.unreadable();
+        result.allocated = walk.allocated();
     } catch (...) {
         failed = true;
     }

@@ -21,6 +21,9 @@ struct ScanResult {
     ByteCount bytes; // the apparent size: the sum of the byte lengths of the files
     std::uint64_t files = 0; // the regular files counted, each file once
     std::uint64_t unreadable = 0; // the entries skipped because they could not be read
+    // The space on disk: the sum of the space the same files take. Last and with an initializer
+    // of its own, so that a brace list of the four fields above still fills them.
+    ByteCount allocated = {};
 };
 
 // What a running scan has counted so far.
@@ -36,7 +39,9 @@ struct ScanProgress {
 //
 // What counts:
 //   - A path naming a regular file counts its byte length (st_size, or the end of file on
-//     Windows), not its blocks on disk.
+//     Windows) in `bytes`, and the space it takes on its volume (st_blocks * 512, or the
+//     allocation size on Windows) in `allocated`: a sparse file of 1 GiB with nothing written
+//     takes 0 bytes there, a file of 1 byte a whole block (4096 bytes on most volumes).
 //   - A path naming a folder counts every regular file beneath it, at any depth, also on other
 //     file systems mounted beneath it. Symbolic links beneath it (and on Windows junctions and
 //     mount points) are never followed and count 0, as do FIFOs, sockets and devices, and the
@@ -47,7 +52,8 @@ struct ScanProgress {
 //   - Each file counts once, however many hard links, dropped items or mounts (bind mounts of
 //     a single file too) lead to it: a file is known by its device and inode numbers (volume
 //     serial number and file id on Windows).
-//   - The sum is exact at any size (ByteCount); it does not wrap at 2^64.
+//   - Both sums are exact at any size (ByteCount); they do not wrap at 2^64. `allocated` counts
+//     by the same rules as `bytes`: the same files, each once.
 // That is the figure `find PATH... -type f` gives, each file summed once by inode (the kernel's
 // file systems aside).
 //
@@ -58,11 +64,15 @@ struct ScanProgress {
 //
 // Failures: none is thrown. Running out of memory gives ScanStatus::Failed. Running out of
 // file descriptors makes the folders it hits unreadable; a scan holds about two descriptors
-// for each level of depth it is in.
+// for each level of depth each of its threads is in.
 //
 // Threads: scan() runs on the calling thread and `threads - 1` more, and returns when all is
-// walked or cancelled. cancel(), isCancelled() and progress() may be called from any thread at
-// any time. Entries are walked in no fixed order; the result does not depend on the order.
+// walked or cancelled. With `threads` 0 (the default) the scan chooses: four for each processor
+// (at least two processors), since most of a walk's time is waiting for the disk or for the
+// kernel, and a disk without seeks answers many requests at once; one for each processor where
+// a given path lies on a rotating disk, which several readers at once only make seek more.
+// cancel(), isCancelled() and progress() may be called from any thread at any time. Entries are
+// walked in no fixed order; the result does not depend on the order.
 //
 // A scanner serves one scan: a cancel() before scan() makes scan() return Cancelled at once.
 //
@@ -70,11 +80,12 @@ struct ScanProgress {
 // to a.jpg), a symbolic link to /usr and a FIFO, together with "to-b", a symbolic link to
 // photos/b.jpg:
 //   SizeScanner scanner;
-//   scanner.scan({"photos", "to-b"})  ->  {Complete, bytes 1024, files 2, unreadable 0}
+//   scanner.scan({"photos", "to-b"})  ->  {Complete, bytes 1024, allocated 8192 (two blocks of
+//                                          4096 bytes), files 2, unreadable 0}
 class SizeScanner
 {
 public:
-    explicit SizeScanner(unsigned threads = 2) noexcept;
+    explicit SizeScanner(unsigned threads = 0) noexcept;
     SizeScanner(const SizeScanner &) = delete;
     SizeScanner &operator=(const SizeScanner &) = delete;
 
@@ -84,9 +95,9 @@ public:
     void cancel() noexcept;
     bool isCancelled() const noexcept;
 
-    // Files and bytes counted so far; both only grow while a scan runs. The figures are read
-    // one after the other, not as one snapshot (when the bytes pass a multiple of 2^64, a
-    // reading may show them 2^64 short for a moment).
+    // Files and bytes counted so far (not the space on disk); both only grow while a scan runs.
+    // The figures are read one after the other, not as one snapshot (when the bytes pass a
+    // multiple of 2^64, a reading may show them 2^64 short for a moment).
     ScanProgress progress() const noexcept;
 
 private:

@@ -1,5 +1,9 @@
 #include "scan/WindowsFolder.h"
 
+#include <winioctl.h>
+
+#include <cwchar>
+#include <string>
 #include <string_view>
 
 namespace tarvenix {
@@ -64,11 +68,48 @@ FolderEntry WindowsFolder::look(const NativePath &path)
     } else {
         found.kind = FolderEntry::Kind::File;
         found.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+        FILE_STANDARD_INFO standard;
+        if (::GetFileInformationByHandleEx(handle.get(), FileStandardInfo, &standard, sizeof standard))
+            found.allocated = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
         identify(handle.get(), information, found.identity);
         found.linked = true;
         found.known = knows(found.identity);
     }
     return found;
+}
+
+bool WindowsFolder::onRotatingDisk(const NativePath &path)
+{
+    // The volume that holds the path, as \\?\Volume{...}\, and then the device behind it. A
+    // share (\\?\UNC\...) is no disk of this machine; a local path is asked for without the
+    // \\?\ prefix, as GetVolumePathNameW surely takes it.
+    NativePath full = longPath(path);
+    if (full.starts_with(LR"(\\?\UNC\)"))
+        return false;
+    if (full.starts_with(LR"(\\?\)"))
+        full.erase(0, 4);
+    std::wstring mountPoint(full.size() + 2, L'\0');
+    std::wstring volume(64, L'\0');
+    if (full.empty() ||
+        !::GetVolumePathNameW(full.c_str(), mountPoint.data(), static_cast<DWORD>(mountPoint.size())) ||
+        !::GetVolumeNameForVolumeMountPointW(mountPoint.c_str(), volume.data(),
+                                             static_cast<DWORD>(volume.size())))
+        return false;
+    volume.resize(std::wcslen(volume.c_str()));
+    if (volume.ends_with(L'\\'))
+        volume.pop_back(); // the volume itself, not its root folder
+    const std::unique_ptr<void, Closer> device(
+        ::CreateFileW(volume.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (device.get() == INVALID_HANDLE_VALUE)
+        return false;
+    STORAGE_PROPERTY_QUERY query{};
+    query.PropertyId = StorageDeviceSeekPenaltyProperty;
+    query.QueryType = PropertyStandardQuery;
+    DEVICE_SEEK_PENALTY_DESCRIPTOR penalty{};
+    DWORD returned = 0;
+    return ::DeviceIoControl(device.get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &penalty,
+                             sizeof penalty, &returned, nullptr) &&
+           returned >= sizeof penalty && penalty.IncursSeekPenalty;
 }
 
 WindowsFolder::Opening WindowsFolder::open(const WindowsFolder *parent, const NativePath &name)

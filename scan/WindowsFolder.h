@@ -25,7 +25,7 @@ namespace tarvenix {
 //
 //   WindowsFolder folder;
 //   folder.open(nullptr, L"C:\\Users\\Ana") -> Opened; folder.list(visit) calls visit(entry)
-//   for each file (size, identity) and folder (name), and not for links.
+//   for each file (size, allocation, identity) and folder (name), and not for links.
 class WindowsFolder
 {
 public:
@@ -35,6 +35,10 @@ public:
     static FolderEntry look(const NativePath &path);
     // Windows mounts no file onto another.
     static bool filesMayBeMounted() { return false; }
+    // Whether `path` lies on a disk that rotates, where reading in several places at once is
+    // slower than one place after the other: the disk says it incurs a seek penalty. False where
+    // it cannot be told (network shares, Wine).
+    static bool onRotatingDisk(const NativePath &path);
 
     // Opens the caller's `path` (no parent; a link is followed) or the entry `name` of the
     // open folder `parent` (a link is not).
@@ -42,8 +46,13 @@ public:
     const FileIdentity &identity() const noexcept { return identity_; }
 
     // Calls visit(const FolderEntry &) for each file and folder until it returns false. False
-    // when the listing broke off. The listing's records carry each file's size and id, so no
-    // file is opened. Where the file system has no 128-bit ids, the 64-bit ones are taken.
+    // when the listing broke off. The listing's records carry each file's size, allocation and
+    // id, so no file is opened. Where the file system has no 128-bit ids, the 64-bit ones are
+    // taken.
+    //
+    // The allocation is the record's AllocationSize: the clusters the file system has given the
+    // file, as the folder's index keeps it (for a file being written it may lag behind). Asking
+    // GetCompressedFileSizeW instead would cost a path lookup and an open for every file.
     template <typename Visit>
     bool list(Visit visit) const
     {
@@ -106,6 +115,7 @@ private:
                     } else {
                         entry.kind = FolderEntry::Kind::File;
                         entry.size = static_cast<std::uint64_t>(record->EndOfFile.QuadPart);
+                        entry.allocated = static_cast<std::uint64_t>(record->AllocationSize.QuadPart);
                         entry.identity = identityOf(identity_.volume, record->FileId);
                         entry.linked = true;
                         entry.known = knows(entry.identity);

@@ -156,11 +156,14 @@ void DropSizeController::take(const QByteArray &line)
         emit nothingMeasured();
         return;
     }
-    QString note;
+    const RegionalSettings settings = regionalSettings_();
+    // The space on disk may pass 2^64 too; its nearest double is summarised like the bytes.
+    QString note = QStringLiteral(" (%1 en disco)")
+                       .arg(Windows1252::toUnicode(sizeSummary(end->allocated.toDouble(), settings)));
     if (end->unreadable != 0) {
-        note = (end->unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
-                                     : QStringLiteral(" (%1 elementos sin leer)"))
-                   .arg(counted(end->unreadable, regionalSettings_()));
+        note += (end->unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
+                                      : QStringLiteral(" (%1 elementos sin leer)"))
+                    .arg(counted(end->unreadable, settings));
     }
     emit measured(QString::fromStdString(end->bytes.digits()), note);
 }

@@ -28,9 +28,10 @@ class WorkerProcess;
 // (the file count with the regional thousands separator, the size as the window's own summary
 // writes it). cancel(), a new drop or closing the window lets the scan go at once, waiting for
 // nothing; nothing it counted is reported then. When the scan is done, measured() hands over
-// the total in bytes, digits only ("1048576"), and, when entries could not be read, the note
-// for the summary (" (3 elementos sin leer)", " (1 elemento sin leer)"; else empty); the total
-// is that of what was read. Should the scan run out of memory, or its process not start or end
+// the total in bytes, digits only ("1048576"), and the note for the summary: the space the
+// files take on the disk, summarised as a size is (" (8,00 KB en disco)"), then, when entries
+// could not be read, their count (" (3 elementos sin leer)", " (1 elemento sin leer)"); both
+// totals are those of what was read. Should the scan run out of memory, or its process not start or end
 // without a result, failed() is emitted instead; when every path was left out as naming
 // nothing, nothingMeasured(). When the helper program cannot be run, helperUnusable() hands over
 // the failure box's sentence naming it (WorkerProcess::unusable()).
@@ -41,7 +42,8 @@ class WorkerProcess;
 // Windows its volume or share), "El sistema de ficheros de /media/red no responde"; drops from
 // every other file system are measured as always.
 //
-// Example: dropping a 1000-byte file together with a 48-byte one emits measured("1048", "").
+// Example: dropping a 1000-byte file together with a 48-byte one, each in one 4096-byte block,
+// emits measured("1048", " (8,00 KB en disco)").
 class DropSizeController : public QObject
 {
     Q_OBJECT
@@ -64,7 +66,7 @@ public:
 
 signals:
     void progressed(const QString &summary);
-    void measured(const QString &digits, const QString &unreadableNote);
+    void measured(const QString &digits, const QString &note);
     void failed();
     void nothingMeasured();
     void notAnswering(const QString &summary);

@@ -349,7 +349,7 @@ void TformMenuPrincipal::showScanProgress(const QString &progress)
     showSummary(progress);
 }
 
-void TformMenuPrincipal::showMeasured(const QString &digits, const QString &unreadableNote)
+void TformMenuPrincipal::showMeasured(const QString &digits, const QString &note)
 {
     // Through the window's own handlers, as if the user picked Bytes and typed the number. The
     // same text again would not count as a change, so the entry is emptied first silently.
@@ -359,8 +359,8 @@ void TformMenuPrincipal::showMeasured(const QString &digits, const QString &unre
         ui->txtCatalogarTamano->clear();
     }
     ui->txtCatalogarTamano->setText(digits);
-    if (!unreadableNote.isEmpty())
-        showSummary(ui->lInfoTamano->text() + unreadableNote);
+    if (!note.isEmpty())
+        showSummary(ui->lInfoTamano->text() + note);
 }
 
 void TformMenuPrincipal::bGuardarClick()

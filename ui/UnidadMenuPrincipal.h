@@ -80,7 +80,7 @@ private:
     void showPrompt();
     void showSummary(const QString &text);
     void showScanProgress(const QString &progress);
-    void showMeasured(const QString &digits, const QString &unreadableNote);
+    void showMeasured(const QString &digits, const QString &note);
 
     std::unique_ptr<Ui::TformMenuPrincipal> ui;
     RegionalSettingsSource regionalSettings_;

@@ -34,7 +34,7 @@ class WorkerOutput;
 // closed at once (on Linux; QProcess keeps a descriptor to learn of its end), and it counts in
 // stuckOn() for each of the file systems it was given (FileSystemName::of()).
 //
-// Example: a scan of a 1000-byte file "a" emits lineRead("r 0 0 1000 1 0 1"), then ended().
+// Example: a scan of a 1000-byte file "a" emits lineRead("r 0 0 1000 1 0 1 0 4096"), then ended().
 class WorkerProcess : public QObject
 {
     Q_OBJECT

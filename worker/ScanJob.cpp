@@ -43,8 +43,9 @@ int ScanJob::run(std::string_view input, const Output &output)
         // No thread to be had for the progress: the scan runs here, without it.
         result = scanner.scan(paths);
     }
-    output(WorkerProtocol::scanLine(WorkerProtocol::ScanEnd{
-        result.status == ScanStatus::Complete, result.bytes, result.files, result.unreadable, paths.size()}));
+    output(WorkerProtocol::scanLine(WorkerProtocol::ScanEnd{result.status == ScanStatus::Complete,
+                                                            result.bytes, result.files, result.unreadable,
+                                                            paths.size(), result.allocated}));
     return WorkerProtocol::kExitDone;
 }
 

@@ -13,8 +13,9 @@ namespace tarvenix {
 // are WorkerProtocol's scan. A scan whose output cannot be written (the window is gone) is
 // cancelled.
 //
-// Example: input "1" "a\0" "gone\0", with "a" a file of 1000 bytes and "gone" nothing:
-//   output "r 0 0 1000 1 0 1\n", perhaps after a progress line "p 1 0 1000\n".
+// Example: input "1" "a\0" "gone\0", with "a" a file of 1000 bytes in one 4096-byte block and
+// "gone" nothing:
+//   output "r 0 0 1000 1 0 1 0 4096\n", perhaps after a progress line "p 1 0 1000\n".
 namespace ScanJob {
 
 // Takes one line of output; false when it cannot be written.

@@ -12,6 +12,7 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <fcntl.h>
 #include <grp.h>
@@ -116,6 +117,36 @@ public:
         parentOf(link);
         ::CreateHardLinkW(path(link).c_str(), path(target).c_str(), nullptr);
     }
+    // A file of `size` bytes marked sparse, nothing written: false where its size cannot be set.
+    bool sparse(const std::string &relative, std::uint64_t size)
+    {
+        parentOf(relative);
+        const HANDLE file = ::CreateFileW(path(relative).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(size);
+        const bool set = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+        ::CloseHandle(file);
+        return set;
+    }
+    // Windows here mounts nothing inside a folder.
+    bool mountTmpfs(const std::string &) { return false; }
+    // The byte length and the allocation the system gives for the file itself, opened.
+    std::pair<std::uint64_t, std::uint64_t> space(const std::string &relative) const
+    {
+        const HANDLE file = ::CreateFileW(path(relative).c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        FILE_STANDARD_INFO standard{};
+        ::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard);
+        ::CloseHandle(file);
+        return {static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
+                static_cast<std::uint64_t>(standard.AllocationSize.QuadPart)};
+    }
     // Takes every right on the folder from everyone, its owner too: false where the system
     // still lets it be listed (Wine run as root).
     bool close(const std::string &relative)
@@ -186,6 +217,8 @@ public:
     }
     ~Tree()
     {
+        for (const std::string &mountPoint : mounts_)
+            ::umount2(mountPoint.c_str(), MNT_DETACH);
         // Folders made unreadable on purpose must be opened up again to be removed.
         std::error_code error;
         for (auto it = fs::recursive_directory_iterator(root_, error);
@@ -231,20 +264,41 @@ public:
         lockedFolders_.push_back(root_ / relative);
         ::chmod(path(relative).c_str(), mode);
     }
+    // A new tmpfs on the folder `relative`, unmounted with the tree: false where mounting is not
+    // permitted.
+    bool mountTmpfs(const std::string &relative)
+    {
+        folder(relative);
+        if (::mount("tmpfs", path(relative).c_str(), "tmpfs", 0, "size=16m") != 0)
+            return false;
+        mounts_.push_back(path(relative));
+        return true;
+    }
+    // The byte length and the space on disk of the file, as stat gives them.
+    std::pair<std::uint64_t, std::uint64_t> space(const std::string &relative) const
+    {
+        struct stat status {
+        };
+        ::lstat(path(relative).c_str(), &status);
+        return {static_cast<std::uint64_t>(status.st_size),
+                static_cast<std::uint64_t>(status.st_blocks) * 512};
+    }
 
 private:
     fs::path root_;
     std::vector<fs::path> lockedFolders_;
+    std::vector<std::string> mounts_;
 };
 
-// Runs find on `paths` and sums the sizes of the distinct files it lists.
-Figure findFigure(const std::vector<std::string> &paths)
+// Runs find on `paths` and sums the sizes of the distinct files it lists; their space on disk
+// (st_blocks * 512) in `allocated` when given.
+Figure findFigure(const std::vector<std::string> &paths, ByteCount *allocated = nullptr)
 {
     if (paths.empty())
         return {}; // find would walk the working folder
     std::vector<std::string> arguments = {"find", "-H"};
     arguments.insert(arguments.end(), paths.begin(), paths.end());
-    arguments.insert(arguments.end(), {"-type", "f", "-printf", "%D %i %s\\n"});
+    arguments.insert(arguments.end(), {"-type", "f", "-printf", "%D %i %s %b\\n"});
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
@@ -273,13 +327,17 @@ Figure findFigure(const std::vector<std::string> &paths)
     Figure figure;
     std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
     std::istringstream lines(listing);
-    std::uint64_t device = 0, inode = 0, size = 0;
-    while (lines >> device >> inode >> size) {
+    std::uint64_t device = 0, inode = 0, size = 0, blocks = 0;
+    ByteCount space;
+    while (lines >> device >> inode >> size >> blocks) {
         if (seen.emplace(device, inode).second) {
             figure.bytes.add(size);
+            space.add(blocks * 512);
             ++figure.files;
         }
     }
+    if (allocated)
+        *allocated = space;
     return figure;
 }
 
@@ -425,6 +483,18 @@ const Case cases[] = {
      {{66}, 3},
      0},
     {"a path that names nothing", [](Tree &t) { t.file("here", 9); }, {"here", "gone"}, {{9}, 1}, 1},
+    // Many threads walk the folders at once, and may meet names of the one file at once.
+    {"a file linked from many folders",
+     [](Tree &t) {
+         t.file("top/a", 1000);
+         for (int i = 0; i < 40; ++i) {
+             t.hardLink("top/a", "top/" + std::to_string(i) + "/a");
+             t.file("top/" + std::to_string(i) + "/own", 1);
+         }
+     },
+     {"top"},
+     {{1040}, 41},
+     0},
     {"no items at all", [](Tree &) {}, {}, {}, 0},
 };
 
@@ -439,20 +509,116 @@ TEST_P(SizeScannerTotals, AreExact)
     c.make(tree);
     const std::vector<NativePath> paths = itemPaths(tree, c.items);
 #ifndef _WIN32
-    EXPECT_EQ(findFigure(paths), c.expected);
+    ByteCount allocated;
+    EXPECT_EQ(findFigure(paths, &allocated), c.expected);
 #endif
-    for (unsigned threads : {1u, 2u}) {
+    // 16: more threads than folders in every tree here; 0: as many as the scan chooses.
+    for (unsigned threads : {1u, 2u, 16u, 0u}) {
         SizeScanner scanner(threads);
         const ScanResult result = scanner.scan(paths);
         EXPECT_EQ(result.status, ScanStatus::Complete) << threads << " threads";
         EXPECT_EQ((Figure{result.bytes, result.files}), c.expected) << threads << " threads";
         EXPECT_EQ(result.unreadable, c.unreadable) << threads << " threads";
+#ifndef _WIN32
+        EXPECT_EQ(result.allocated, allocated) << threads << " threads";
+#endif
         EXPECT_EQ(scanner.progress().files, result.files);
         EXPECT_EQ(scanner.progress().bytes, result.bytes);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, SizeScannerTotals, ::testing::ValuesIn(cases), [](const auto &row) {
+    std::string name = row.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+// The space on disk, on the file systems the tree lies on: each row names the files that count,
+// each once, and the scan must give the sums of their own byte lengths and space on disk exactly.
+struct SpaceCase {
+    const char *name;
+    std::function<bool(Tree &)> make; // false: the system here cannot make the tree
+    std::vector<std::string> items; // given to the scan
+    std::vector<std::string> counted; // the files that count, one name for each
+};
+
+void PrintTo(const SpaceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+std::vector<std::string> smallFiles()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back("top/small-" + std::to_string(i));
+    return names;
+}
+
+const SpaceCase spaceCases[] = {
+    {"a sparse image and a small file",
+     [](Tree &t) {
+         t.file("top/notes", 5000);
+         return t.sparse("top/disk.img", std::uint64_t{1} << 30);
+     },
+     {"top"},
+     {"top/disk.img", "top/notes"}},
+    {"small files",
+     [](Tree &t) {
+         for (const std::string &name : smallFiles())
+             t.file(name, 1);
+         return true;
+     },
+     {"top"},
+     smallFiles()},
+    {"a hard link counted once",
+     [](Tree &t) {
+         t.file("top/a", 10'000);
+         t.hardLink("top/a", "top/sub/b");
+         t.hardLink("top/a", "c");
+         return true;
+     },
+     {"top", "c"},
+     {"top/a"}},
+    {"a folder mounted inside",
+     [](Tree &t) {
+         t.file("top/a", 3000);
+         if (!t.mountTmpfs("top/mounted"))
+             return false;
+         t.file("top/mounted/b", 70'000);
+         t.file("top/mounted/sub/c", 1);
+         return true;
+     },
+     {"top"},
+     {"top/a", "top/mounted/b", "top/mounted/sub/c"}},
+};
+
+class SizeScannerSpace : public ::testing::TestWithParam<SpaceCase>
+{
+};
+
+TEST_P(SizeScannerSpace, IsTheFilesOwn)
+{
+    const SpaceCase &c = GetParam();
+    Tree tree;
+    if (!c.make(tree))
+        GTEST_SKIP() << "the tree cannot be made here (sparse files or mounts not permitted)";
+    ByteCount bytes, allocated;
+    for (const std::string &file : c.counted) {
+        const auto [size, space] = tree.space(file);
+        bytes.add(size);
+        allocated.add(space);
+    }
+    const ScanResult result = SizeScanner().scan(itemPaths(tree, c.items));
+    EXPECT_EQ(result.status, ScanStatus::Complete);
+    EXPECT_EQ(result.files, c.counted.size());
+    EXPECT_EQ(result.bytes, bytes);
+    EXPECT_EQ(result.allocated, allocated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SizeScannerSpace, ::testing::ValuesIn(spaceCases), [](const auto &row) {
     std::string name = row.param.name;
     for (char &ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch)))
@@ -498,6 +664,8 @@ TEST(SizeScanner, HeaderExample)
     const ScanResult result = scanner.scan({tree.path("photos"), tree.path("to-b")});
     EXPECT_EQ(result.status, ScanStatus::Complete);
     EXPECT_EQ(result.bytes, ByteCount{1024});
+    // 8192 on a volume of 4096-byte blocks; whatever the volume gives here.
+    EXPECT_EQ(result.allocated.low, tree.space("photos/a.jpg").second + tree.space("photos/b.jpg").second);
     EXPECT_EQ(result.files, 2u);
     EXPECT_EQ(result.unreadable, 0u);
 }

@@ -7,6 +7,8 @@
 #include "ui/FileSystemName.h"
 #include "ui/UnidadMenuPrincipal.h"
 #include "ui/WorkerProcess.h"
+#include "conversion/SizeConversion.h"
+#include "scan/SizeScanner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,6 +92,23 @@ private:
     {
         return QFile::encodeName(folder.filePath(relative)).toStdString();
     }
+    // The note on the space on disk that a measure of `paths` adds to the summary: the file
+    // system's blocks decide the figure, which the scanner's own tests check against them.
+    static QString onDisk(const std::vector<std::string> &paths)
+    {
+        const ByteCount allocated = SizeScanner().scan(paths).allocated;
+        return QStringLiteral(" (%1 en disco)")
+            .arg(QString::fromLatin1(sizeSummary(allocated.toDouble(), RegionalSettings{',', '.'})));
+    }
+    QString onDisk(const QStringList &items) const
+    {
+        std::vector<std::string> paths;
+        for (const QString &item : items) {
+            paths.push_back(QFile::encodeName(folder.path()).toStdString() + '/' +
+                            QByteArray::fromPercentEncoding(item.toLatin1()).toStdString());
+        }
+        return onDisk(paths);
+    }
     // A file whose name is no UTF-8: made, and named here, by its bytes.
     std::string rawPath() const { return QFile::encodeName(folder.path()).toStdString() + "/\xff-crudo"; }
     // A path whose stat() never returns; the test is skipped where FUSE cannot be mounted.
@@ -133,6 +152,15 @@ void TestDropSize::initTestCase()
     QVERIFY(odd.open(std::fopen((QFile::encodeName(root.path()) + "/tg\xfe").constData(), "wb"),
                      QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
     QCOMPARE(odd.write(QByteArray(300, 'x')), qint64(300));
+    // sparse: a disk image of 1 GiB with no data written, and 5000 bytes beside it.
+    QVERIFY(root.mkdir(QStringLiteral("sparse")));
+    QFile image(root.filePath(QStringLiteral("sparse/disco.img")));
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(qint64(1) << 30));
+    image.close();
+    QFile beside(root.filePath(QStringLiteral("sparse/datos")));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    QCOMPARE(beside.write(QByteArray(5000, 'x')), qint64(5000));
+    beside.close();
     // rawPath(): 24 bytes; broken: a symbolic link to nothing.
     QVERIFY(std::ofstream(rawPath()) << std::string(24, 'x'));
     QVERIFY(QFile::link(root.filePath(QStringLiteral("nowhere")), root.filePath(QStringLiteral("broken"))));
@@ -226,6 +254,7 @@ void TestDropSize::accepted_data()
     QTest::newRow("one item unreadable")  << "window" << QStringList{"a", "gone"}              << "1000" << "1.000 Bytes son:" << "1.000 Bytes (1 elemento sin leer)";
     QTest::newRow("two items unreadable") << "window" << QStringList{"gone", "gone too"}       << "0"    << "0 Bytes son:"     << "0 Bytes (2 elementos sin leer)";
     QTest::newRow("a name not UTF-8")     << "window" << QStringList{"tg%FE", "a"}             << "1300" << "1.300 Bytes son:" << "1,27 KB";
+    QTest::newRow("a sparse disk image")  << "window" << QStringList{"sparse"}                 << "1073746824" << "1.073.746.824 Bytes son:" << "1,00 GB";
     // clang-format on
 }
 
@@ -249,9 +278,13 @@ void TestDropSize::accepted()
     QCOMPARE(entry->text(), total);
     QVERIFY(opBytes->isChecked());
     QCOMPARE(prompt->text(), bytesPrompt);
-    QCOMPARE(summary->text(), shownSummary);
-    // What a screen reader reads for the summary, the unreadable items included.
-    QCOMPARE(entry->accessibleDescription(), shownSummary);
+    // The space on disk comes before the unreadable items.
+    QString expected = shownSummary;
+    const qsizetype unreadable = expected.indexOf(QStringLiteral(" ("));
+    expected.insert(unreadable < 0 ? expected.size() : unreadable, onDisk(items));
+    QCOMPARE(summary->text(), expected);
+    // What a screen reader reads for the summary, the space on disk and unreadable items included.
+    QCOMPARE(entry->accessibleDescription(), expected);
     QCOMPARE(report->toPlainText().section(QLatin1Char('\n'), 0, 0), reportLine);
 }
 
@@ -304,7 +337,7 @@ void TestDropSize::theSameNumberAgainIsRecomputed()
     QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
     QTRY_VERIFY(!controller->isScanning());
     QCOMPARE(entry->text(), QStringLiteral("1000"));
-    QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes"));
+    QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes") + onDisk(QStringList{"a"}));
 }
 
 // The folder is counted while the scan waits on a folder of a mount that stops answering; once
@@ -323,7 +356,8 @@ void TestDropSize::progressIsShownWhileScanning()
     mount.release();
     QTRY_VERIFY(!controller->isScanning());
     QCOMPARE(entry->text(), QStringLiteral("4048"));
-    QCOMPARE(summary->text(), QStringLiteral("3,95 KB (1 elemento sin leer)"));
+    QCOMPARE(summary->text(), QStringLiteral("3,95 KB") + onDisk(QStringList{"tree"}) +
+                                  QStringLiteral(" (1 elemento sin leer)"));
 }
 
 void TestDropSize::cancelledByTheUser_data()
@@ -375,7 +409,7 @@ void TestDropSize::cancelledByANewDrop()
     QTRY_VERIFY(!controller->isScanning());
     QTest::qWait(300);
     QCOMPARE(entry->text(), QStringLiteral("1000"));
-    QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes"));
+    QCOMPARE(summary->text(), QStringLiteral("1.000 Bytes") + onDisk(QStringList{"a"}));
 }
 
 void TestDropSize::closingEndsTheScanAtOnce()
@@ -414,7 +448,11 @@ void TestDropSize::measuredAtStartUp()
     QTRY_VERIFY(!controller->isScanning());
     QCOMPARE(entry->text(), QStringLiteral("5072"));
     QVERIFY(opBytes->isChecked());
-    QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
+    const QString measured = QStringLiteral("4,95 KB") +
+                             onDisk(
+                                 {bytesOf(QStringLiteral("tree")), bytesOf(QStringLiteral("a")), rawPath()}) +
+                             QStringLiteral(" (1 elemento sin leer)");
+    QCOMPARE(summary->text(), measured);
 
     // Nothing to measure, or only names of nothing, changes nothing.
     for (const std::vector<std::string> &paths :
@@ -422,7 +460,7 @@ void TestDropSize::measuredAtStartUp()
         window->measure(paths);
         QTRY_VERIFY(!controller->isScanning());
         QCOMPARE(entry->text(), QStringLiteral("5072"));
-        QCOMPARE(summary->text(), QStringLiteral("4,95 KB (1 elemento sin leer)"));
+        QCOMPARE(summary->text(), measured);
     }
 }
 
@@ -534,7 +572,8 @@ void TestDropSize::stuckHelpersAreBoundedPerFileSystem()
     QTRY_COMPARE(WorkerProcess::stuckOn(fileSystem), 0);
     QVERIFY(drag(window.get(), {stuck(0)}));
     QTRY_VERIFY(!controller->isScanning());
-    QCOMPARE(summary->text(), QStringLiteral("0 Bytes (1 elemento sin leer)"));
+    QCOMPARE(summary->text(), QStringLiteral("0 Bytes") + onDisk(std::vector<std::string>{}) +
+                                  QStringLiteral(" (1 elemento sin leer)"));
 }
 
 QTEST_MAIN(TestDropSize)

@@ -5,6 +5,7 @@
 #include "protocol/WorkerProtocol.h"
 #include "worker/SaveJob.h"
 #include "worker/ScanJob.h"
+#include "scan/SizeScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -103,16 +104,20 @@ TEST_F(InScratchFolder, ScanLeavesOutNamesOfNothingOnlyWhenAsked)
             &ScanJob::run, WorkerProtocol::scanInput({row.paths, row.leaveOut}), exitCode);
         EXPECT_EQ(exitCode, 0) << row.name;
         ASSERT_FALSE(lines.empty()) << row.name;
+        // The space on disk depends on the file system's blocks; the scanner's own figure for the
+        // same paths is what the job must carry.
+        const ByteCount allocated = SizeScanner().scan(row.paths).allocated;
         const std::string expected = "r 0 0 " + std::to_string(row.bytes) + ' ' + std::to_string(row.files) +
                                      ' ' + std::to_string(row.unreadable) + ' ' +
-                                     std::to_string(row.measured) + '\n';
+                                     std::to_string(row.measured) + ' ' + std::to_string(allocated.high) +
+                                     ' ' + std::to_string(allocated.low) + '\n';
         EXPECT_EQ(lines.back(), expected) << row.name;
         const auto record = WorkerProtocol::scanRecord(
             std::string_view(lines.back()).substr(0, lines.back().size() - 1));
         ASSERT_TRUE(record && std::holds_alternative<WorkerProtocol::ScanEnd>(*record)) << row.name;
-        EXPECT_EQ(
-            std::get<WorkerProtocol::ScanEnd>(*record),
-            (WorkerProtocol::ScanEnd{true, ByteCount{row.bytes, 0}, row.files, row.unreadable, row.measured}))
+        EXPECT_EQ(std::get<WorkerProtocol::ScanEnd>(*record),
+                  (WorkerProtocol::ScanEnd{true, ByteCount{row.bytes, 0}, row.files, row.unreadable,
+                                           row.measured, allocated}))
             << row.name;
     }
 }
@@ -126,9 +131,10 @@ TEST(WorkerProtocol, ScanRecords)
     // clang-format off
     const Row rows[] = {
         {"p 12 1 0",                                   true},
-        {"r 0 18446744073709551615 5 7 1 2",           true},
-        {"r 2 0 0 0 0 1",                              true},
-        {"r 3 0 0 0 0 1",                              false}, // no such status
+        {"r 0 18446744073709551615 5 7 1 2 1 8192",    true},
+        {"r 2 0 0 0 0 1 0 0",                          true},
+        {"r 3 0 0 0 0 1 0 0",                          false}, // no such status
+        {"r 0 0 5 1 0 1",                              false}, // no space on disk
         {"p 12 1",                                     false},
         {"p 12 1 0 9",                                 false},
         {"p 12  1 0",                                  false},
@@ -144,7 +150,13 @@ TEST(WorkerProtocol, ScanRecords)
     EXPECT_EQ(std::get<WorkerProtocol::ScanProgress>(*progress),
               (WorkerProtocol::ScanProgress{12, ByteCount{5, 1}}));
     EXPECT_EQ(WorkerProtocol::scanLine(*progress), "p 12 1 5\n");
-    const auto failed = WorkerProtocol::scanRecord("r 2 0 0 0 0 1");
+    const auto end = WorkerProtocol::scanRecord("r 0 18446744073709551615 5 7 1 2 1 8192");
+    ASSERT_TRUE(end && std::holds_alternative<WorkerProtocol::ScanEnd>(*end));
+    EXPECT_EQ(
+        std::get<WorkerProtocol::ScanEnd>(*end),
+        (WorkerProtocol::ScanEnd{true, ByteCount{5, 18446744073709551615U}, 7, 1, 2, ByteCount{8192, 1}}));
+    EXPECT_EQ(WorkerProtocol::scanLine(*end), "r 0 18446744073709551615 5 7 1 2 1 8192\n");
+    const auto failed = WorkerProtocol::scanRecord("r 2 0 0 0 0 1 0 0");
     ASSERT_TRUE(failed && std::holds_alternative<WorkerProtocol::ScanEnd>(*failed));
     EXPECT_FALSE(std::get<WorkerProtocol::ScanEnd>(*failed).complete);
 }
