@@ -26,7 +26,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 TOOL_PACKAGES=(build-essential cmake ninja-build)
 RUN_PACKAGES=(
     "${TOOL_PACKAGES[@]}" pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev libxcb1-dev
     fonts-liberation
 )
 # The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.
@@ -36,7 +36,7 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils xdotool valgrind python3)
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The test build also compiles the benchmarks, so that they keep building.
 TEST_PACKAGES=(
-    libgtest-dev libx11-dev
+    libgtest-dev libx11-dev python3-xlib
     "${BENCH_PACKAGES[@]}"
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth

@@ -1,9 +1,7 @@
 #include "ui/WorkerProcess.h"
 
-#include "tarvenix/Config.h"
+#include "ui/HelperProgram.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 
 #include <utility>
@@ -97,13 +95,7 @@ QString WorkerProcess::program()
 {
     if (!programPath().isEmpty())
         return programPath();
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("tarvenix-worker.exe");
-#else
-    const QString name = QStringLiteral("tarvenix-worker");
-#endif
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
-                           QStringLiteral(TARVENIX_WORKER_FROM_PROGRAM) + QStringLiteral("/") + name);
+    return HelperProgram::path(QStringLiteral("tarvenix-worker"));
 }
 
 void WorkerProcess::readLines()

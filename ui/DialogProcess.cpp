@@ -1,0 +1,112 @@
+#include "ui/DialogProcess.h"
+
+#include "ui/DialogWindowRemover.h"
+#include "ui/HelperProgram.h"
+
+#include <QProcess>
+#include <QtDebug>
+
+#include <utility>
+
+namespace tarvenix {
+
+namespace {
+
+QString &programPath()
+{
+    static QString path;
+    return path;
+}
+
+// Owns the processes let go that still run; never destroyed, so neither are they, and one that
+// never ends is still owned rather than lost.
+QObject *letGo()
+{
+    static QObject *const owner = new QObject;
+    return owner;
+}
+
+} // namespace
+
+DialogProcess::DialogProcess(QObject *parent)
+    : SaveNamePrompt(parent),
+      // No parent: QProcess's destructor kills a running process and waits for it.
+      process_(new QProcess)
+{
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(process_, &QProcess::readyReadStandardOutput, this, &DialogProcess::readLines);
+    connect(process_, &QProcess::finished, this, [this] {
+        readLines();
+        answer(std::nullopt);
+    });
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        qWarning("The save dialog could not be shown: %s cannot start", qPrintable(process_->program()));
+        // Queued: start() may report it before anyone listens.
+        QMetaObject::invokeMethod(
+            this, [this] { answer(std::nullopt); }, Qt::QueuedConnection);
+    });
+}
+
+DialogProcess::~DialogProcess()
+{
+    QProcess *process = std::exchange(process_, nullptr);
+    process->disconnect(this);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    process->kill();
+    // A process held in the kernel outlives SIGKILL, and so does its connection to the display.
+    if (shownWindow_ != 0)
+        DialogWindowRemover::remove(shownWindow_);
+    process->setParent(letGo());
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+void DialogProcess::ask(const SaveDialogRequest &request)
+{
+    process_->start(program(), SaveDialogExchange::arguments(request));
+}
+
+void DialogProcess::setProgram(const QString &path)
+{
+    programPath() = path;
+}
+
+QString DialogProcess::program()
+{
+    return programPath().isEmpty() ? HelperProgram::path(QStringLiteral("tarvenix-dialog")) : programPath();
+}
+
+void DialogProcess::readLines()
+{
+    while (process_->canReadLine()) {
+        QByteArray line = process_->readLine();
+        line.chop(1);
+        const std::optional<SaveDialogAnswer> read = SaveDialogExchange::answer(line);
+        if (!read)
+            continue;
+        switch (read->kind) {
+        case SaveDialogAnswer::Kind::Shown:
+            shownWindow_ = read->window;
+            break;
+        case SaveDialogAnswer::Kind::Chosen:
+            answer(read->choice);
+            break;
+        case SaveDialogAnswer::Kind::Cancelled:
+            answer(std::nullopt);
+            break;
+        }
+    }
+}
+
+void DialogProcess::answer(const std::optional<SaveDialogChoice> &choice)
+{
+    if (std::exchange(answered_, true))
+        return;
+    emit answered(choice);
+}
+
+} // namespace tarvenix

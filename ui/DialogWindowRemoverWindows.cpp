@@ -1,0 +1,9 @@
+#include "ui/DialogWindowRemover.h"
+
+namespace tarvenix {
+
+void DialogWindowRemover::remove(quint64)
+{
+}
+
+} // namespace tarvenix
