@@ -1,5 +1,6 @@
 #include "ui/DialogProcess.h"
 
+#include "ui/DialogEscapeWatcher.h"
 #include "ui/DialogWindowRemover.h"
 #include "ui/HelperProgram.h"
 
@@ -37,6 +38,7 @@ DialogProcess::DialogProcess(QObject *parent)
     connect(process_, &QProcess::readyReadStandardOutput, this, &DialogProcess::readLines);
     connect(process_, &QProcess::finished, this, [this] {
         readLines();
+        closedItself_ = true;
         answer(std::nullopt);
     });
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -51,6 +53,8 @@ DialogProcess::DialogProcess(QObject *parent)
 
 DialogProcess::~DialogProcess()
 {
+    // Its grab goes while the dialog's window is still there.
+    qDeleteAll(findChildren<DialogEscapeWatcher *>());
     QProcess *process = std::exchange(process_, nullptr);
     process->disconnect(this);
     if (process->state() == QProcess::NotRunning) {
@@ -58,8 +62,9 @@ DialogProcess::~DialogProcess()
         return;
     }
     process->kill();
-    // A process held in the kernel outlives SIGKILL, and so does its connection to the display.
-    if (shownWindow_ != 0)
+    // A process held in the kernel outlives SIGKILL, and so does its connection to the display;
+    // a dialog that answered has closed its window itself.
+    if (shownWindow_ != 0 && !closedItself_)
         DialogWindowRemover::remove(shownWindow_);
     process->setParent(letGo());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
@@ -91,11 +96,18 @@ void DialogProcess::readLines()
         switch (read->kind) {
         case SaveDialogAnswer::Kind::Shown:
             shownWindow_ = read->window;
+            if (shownWindow_ != 0 && !answered_) {
+                // Escape cancels even a dialog that takes no key any more: it is let go.
+                auto *escape = new DialogEscapeWatcher(shownWindow_, this);
+                connect(escape, &DialogEscapeWatcher::pressed, this, [this] { answer(std::nullopt); });
+            }
             break;
         case SaveDialogAnswer::Kind::Chosen:
+            closedItself_ = true;
             answer(read->choice);
             break;
         case SaveDialogAnswer::Kind::Cancelled:
+            closedItself_ = true;
             answer(std::nullopt);
             break;
         }

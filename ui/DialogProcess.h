@@ -15,7 +15,8 @@ namespace tarvenix {
 // Deleted before its answer (the window closing, a stopping signal), it lets the process go: the
 // process is killed and never waited for; one that cannot end (held in the kernel by a file
 // system that stops answering) keeps running, owned by a holder that is never destroyed, and its
-// window is taken off the screen (DialogWindowRemover).
+// window is taken off the screen (DialogWindowRemover). Escape in the dialog cancels it so too,
+// whether it still takes keys or not (DialogEscapeWatcher).
 //
 //   auto *prompt = new DialogProcess(window);
 //   connect(prompt, &SaveNamePrompt::answered, ...);
@@ -42,6 +43,7 @@ private:
     QProcess *process_ = nullptr;
     quint64 shownWindow_ = 0; // the dialog's window, once the program has shown it
     bool answered_ = false;
+    bool closedItself_ = false; // the dialog answered, or its process ended
 };
 
 } // namespace tarvenix
