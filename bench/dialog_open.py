@@ -51,11 +51,18 @@ def one_launch(desktop, program, folder):
     process = desktop._start([program], desktop.env, cwd=work)
     try:
         wait_for(lambda: desktop.active_title() == "Tarvenix", "the main window", interval=0.05)
-        desktop.key("1")
-        started = time.monotonic()
-        desktop.key("alt+g")
-        wait_for(lambda: desktop.active_title() == TITLE, "the save dialog", timeout=60, interval=0.002)
-        took = time.monotonic() - started
+        while True:
+            desktop.key("1")
+            started = time.monotonic()
+            desktop.key("alt+g")
+            title = wait_for(lambda: desktop.active_title() in (TITLE, "Aviso") and desktop.active_title(),
+                             "the save dialog", timeout=60, interval=0.002)
+            took = time.monotonic() - started
+            if title == TITLE:
+                break
+            # The "1" came before the window took keys: nothing to save, a warning instead.
+            desktop.key("Return")
+            wait_for(lambda: desktop.active_title() == "Tarvenix", "the main window", interval=0.05)
         desktop.key("Escape")
         wait_for(lambda: desktop.active_title() == "Tarvenix", "the main window again", interval=0.05)
         desktop.key("Escape")

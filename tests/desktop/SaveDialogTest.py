@@ -227,20 +227,22 @@ def quick_keys_row(desktop, program, folder):
         wait_for(lambda: desktop.active_titled(process.pid, "Tarvenix"), "the main window")
         desktop.type("1")
         desktop.x("xdotool", "key", "--delay", "5", "alt+g", "Return", "alt+g", check=True)
-        time.sleep(1)
 
-        def settled():
-            # Whatever was saved, and the window (or a dialog opened again) active.
-            return desktop.active_titled(process.pid, "Tarvenix") or desktop.active_titled(process.pid, TITLE)
-        wait_for(settled, "the window or the dialog to be active")
-        names = sorted(os.listdir(work))
-        check(all(name == "Resultado conversión.txt" for name in names),
-              "quick Alt+G, Enter, Alt+G saved %s" % names)
-        print("quick Alt+G, Enter, Alt+G: %s" % (names or "nothing saved"))
+        # Either the dialog took the Enter and saved, or the window dropped the keys while the
+        # dialog opened: then its name box, as it stands, is confirmed now.
+        def saved_or_asking():
+            return os.listdir(work) or desktop.active_titled(process.pid, TITLE)
+        if not isinstance(wait_for(saved_or_asking, "a save or the dialog", timeout=60), list):
+            desktop.key("Return")
+        wait_for(lambda: os.listdir(work), "the saved report")
+        # A dialog the second Alt+G opened is cancelled, then the window closed.
         while process.poll() is None:
             desktop.key("Escape")
             time.sleep(0.3)
         check(process.wait(timeout=END_BOUND_S) == 0, "exit code %s" % process.returncode)
+        names = sorted(os.listdir(work))
+        check(names == ["Resultado conversión.txt"], "quick Alt+G, Enter, Alt+G saved %s" % names)
+        print("quick Alt+G, Enter, Alt+G: saved %s" % names)
     finally:
         if process.poll() is None:
             process.kill()
