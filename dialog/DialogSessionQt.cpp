@@ -5,6 +5,11 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 namespace tarvenix {
 
 int DialogSession::run(const SaveDialogRequest &request, const Output &output)
@@ -28,6 +33,20 @@ int DialogSession::run(const SaveDialogRequest &request, const Output &output)
         output(choice ? SaveDialogExchange::chosenLine(*choice) : SaveDialogExchange::cancelledLine());
         QCoreApplication::exit(0);
     });
+    // On a thread of its own: a dialog held by the file system must not hold the reading.
+    std::thread([&dialog] {
+        std::string line;
+        for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin)) {
+            if (c != '\n') {
+                line += static_cast<char>(c);
+                continue;
+            }
+            if (SaveDialogExchange::isCancelRequest(QByteArray::fromStdString(line)))
+                QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+            line.clear();
+        }
+        std::_Exit(0);
+    }).detach();
     dialog.show();
     output(SaveDialogExchange::shownLine(dialog.winId()));
     return QApplication::exec();

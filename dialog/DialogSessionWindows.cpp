@@ -4,6 +4,10 @@
 
 #include <shobjidl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 namespace tarvenix {
 
 namespace {
@@ -58,6 +62,11 @@ int DialogSession::run(const SaveDialogRequest &request, const Output &output)
     options |= FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR | FOS_PATHMUSTEXIST | FOS_NOREADONLYRETURN;
     dialog->SetOptions(options);
 
+    // The window gone, nobody reads the answer.
+    std::thread([] {
+        while (std::fgetc(stdin) != EOF) {}
+        std::_Exit(0);
+    }).detach();
     output(SaveDialogExchange::shownLine(0));
     const HRESULT shown = dialog->Show(reinterpret_cast<HWND>(static_cast<quintptr>(request.window)));
     ComPointer<IShellItem> item;

@@ -100,6 +100,16 @@ std::optional<SaveDialogRequest> SaveDialogExchange::request(const QStringList &
     return request;
 }
 
+QByteArray SaveDialogExchange::cancelRequest()
+{
+    return "cancel\n";
+}
+
+bool SaveDialogExchange::isCancelRequest(const QByteArray &line)
+{
+    return line == "cancel";
+}
+
 QByteArray SaveDialogExchange::shownLine(quint64 window)
 {
     return "shown " + QByteArray::number(window) + '\n';

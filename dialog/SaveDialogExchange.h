@@ -56,6 +56,11 @@ QStringList arguments(const SaveDialogRequest &request);
 // Nothing when an argument is missing, unknown or malformed.
 std::optional<SaveDialogRequest> request(const QStringList &arguments);
 
+// What the window may write to the program's standard input: cancel the dialog, as Escape in
+// it does. Anything else there is ignored; its end ends the program.
+QByteArray cancelRequest();
+bool isCancelRequest(const QByteArray &line);
+
 QByteArray shownLine(quint64 window);
 QByteArray chosenLine(const SaveDialogChoice &choice);
 QByteArray cancelledLine();

@@ -3,8 +3,6 @@
 #include "dialog/SaveDialogExchange.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <thread>
 
 // tarvenix-dialog --window ID --geometry X,Y,W,H --frame X,Y,W,H --type 0|1
 //
@@ -12,8 +10,9 @@
 // standard output (dialog/SaveDialogExchange.h). Every look at a folder the user browses to
 // happens here: a file system that stops answering holds this process, which the window lets
 // go, never the window. The window keeps this process's standard input open while it waits for
-// the answer; once that input ends, the window has gone and nobody reads the answer: the
-// process ends at once. Exit code 0, or 2 when the arguments are not the window's.
+// the answer and may write "cancel" there; once that input ends, the window has gone and nobody
+// reads the answer: the process ends at once. Exit code 0, or 2 when the arguments are not the
+// window's.
 int main(int argc, char *argv[])
 {
     using namespace tarvenix;
@@ -24,10 +23,6 @@ int main(int argc, char *argv[])
     const std::optional<SaveDialogRequest> request = SaveDialogExchange::request(arguments);
     if (!request)
         return 2;
-    std::thread([] {
-        while (std::fgetc(stdin) != EOF) {}
-        std::_Exit(0);
-    }).detach();
     return DialogSession::run(*request, [](const QByteArray &line) {
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
         std::fflush(stdout);

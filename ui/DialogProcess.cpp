@@ -61,11 +61,15 @@ DialogProcess::~DialogProcess()
         process->deleteLater();
         return;
     }
-    process->kill();
-    // A process held in the kernel outlives SIGKILL, and so does its connection to the display;
-    // a dialog that answered has closed its window itself.
-    if (shownWindow_ != 0 && !closedItself_)
-        DialogWindowRemover::remove(shownWindow_);
+    // A dialog told to cancel is left to end by itself, so that it keeps what it remembers
+    // (the folder last shown); its window is already off the screen.
+    if (!toldToCancel_) {
+        process->kill();
+        // A process held in the kernel outlives SIGKILL, and so does its connection to the
+        // display; a dialog that answered has closed its window itself.
+        if (shownWindow_ != 0 && !closedItself_)
+            DialogWindowRemover::remove(shownWindow_);
+    }
     process->setParent(letGo());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
@@ -99,7 +103,12 @@ void DialogProcess::readLines()
             if (shownWindow_ != 0 && !answered_) {
                 // Escape cancels even a dialog that takes no key any more: it is let go.
                 auto *escape = new DialogEscapeWatcher(shownWindow_, this);
-                connect(escape, &DialogEscapeWatcher::pressed, this, [this] { answer(std::nullopt); });
+                connect(escape, &DialogEscapeWatcher::pressed, this, [this] {
+                    process_->write(SaveDialogExchange::cancelRequest());
+                    DialogWindowRemover::hide(shownWindow_);
+                    toldToCancel_ = true;
+                    answer(std::nullopt);
+                });
             }
             break;
         case SaveDialogAnswer::Kind::Chosen:

@@ -15,8 +15,9 @@ namespace tarvenix {
 // Deleted before its answer (the window closing, a stopping signal), it lets the process go: the
 // process is killed and never waited for; one that cannot end (held in the kernel by a file
 // system that stops answering) keeps running, owned by a holder that is never destroyed, and its
-// window is taken off the screen (DialogWindowRemover). Escape in the dialog cancels it so too,
-// whether it still takes keys or not (DialogEscapeWatcher).
+// window is taken off the screen (DialogWindowRemover). Escape in the dialog cancels it whether
+// it still takes keys or not (DialogEscapeWatcher): its window is taken off the screen at once
+// and its process told to cancel, which one that still answers does, ending by itself.
 //
 //   auto *prompt = new DialogProcess(window);
 //   connect(prompt, &SaveNamePrompt::answered, ...);
@@ -44,6 +45,7 @@ private:
     quint64 shownWindow_ = 0; // the dialog's window, once the program has shown it
     bool answered_ = false;
     bool closedItself_ = false; // the dialog answered, or its process ended
+    bool toldToCancel_ = false; // Escape: its window hidden, its process told to cancel
 };
 
 } // namespace tarvenix

@@ -18,6 +18,10 @@ namespace DialogWindowRemover {
 
 void remove(quint64 window);
 
+// Takes `window` off the screen at once while its process goes on (on X: unmapped), for a
+// dialog told to cancel that may or may not still take the order.
+void hide(quint64 window);
+
 } // namespace DialogWindowRemover
 
 } // namespace tarvenix

@@ -6,4 +6,8 @@ void DialogWindowRemover::remove(quint64)
 {
 }
 
+void DialogWindowRemover::hide(quint64)
+{
+}
+
 } // namespace tarvenix

@@ -56,6 +56,8 @@ TEST(SaveDialogExchange, LinesAreReadBack)
     EXPECT_EQ(SaveDialogExchange::chosenLine(chosen.choice), "chosen 1 2f746d702f6120ff0a2e747874\n");
     EXPECT_EQ(SaveDialogExchange::answer(SaveDialogExchange::shownLine(62914566).chopped(1)), shown);
     EXPECT_EQ(SaveDialogExchange::answer(SaveDialogExchange::cancelledLine().chopped(1)), cancelled);
+    EXPECT_TRUE(SaveDialogExchange::isCancelRequest(SaveDialogExchange::cancelRequest().chopped(1)));
+    EXPECT_FALSE(SaveDialogExchange::isCancelRequest("cancelled"));
 }
 
 TEST(SaveDialogExchange, RequestIsReadBackAndNothingElse)
