@@ -36,7 +36,7 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils xdotool valgrind python3)
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The test build also compiles the benchmarks, so that they keep building.
 TEST_PACKAGES=(
-    libgtest-dev libx11-dev python3-xlib
+    libgtest-dev libx11-dev
     "${BENCH_PACKAGES[@]}"
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth
