@@ -2,7 +2,10 @@
 
 #include "ui/DialogEscapeWatcher.h"
 #include "ui/DialogWindowRemover.h"
-#include "ui/HelperProgram.h"
+#include "ui/NativePathText.h"
+#include "ui/WorkerProcess.h"
+
+#include "tarvenix/Config.h"
 
 #include <QProcess>
 #include <QtDebug>
@@ -44,10 +47,8 @@ DialogProcess::DialogProcess(QObject *parent)
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        qWarning("The save dialog could not be shown: %s cannot start", qPrintable(process_->program()));
-        // Queued: start() may report it before anyone listens.
-        QMetaObject::invokeMethod(
-            this, [this] { answer(std::nullopt); }, Qt::QueuedConnection);
+        refuse(WorkerProcess::unusableSentence({NativePathText::fromText(process_->program()),
+                                                HelperProgram::Problem::None}));
     });
 }
 
@@ -76,7 +77,19 @@ DialogProcess::~DialogProcess()
 
 void DialogProcess::ask(const SaveDialogRequest &request)
 {
-    process_->start(program(), SaveDialogExchange::arguments(request));
+    const HelperProgram::Found found = program();
+    if (found.problem != HelperProgram::Problem::None)
+        return refuse(WorkerProcess::unusableSentence(found));
+    process_->start(NativePathText::toText(found.path), SaveDialogExchange::arguments(request));
+}
+
+void DialogProcess::refuse(const QString &sentence)
+{
+    if (std::exchange(answered_, true))
+        return;
+    // Queued: ask() and start() may report it before anyone listens.
+    QMetaObject::invokeMethod(
+        this, [this, sentence] { emit unusable(sentence); }, Qt::QueuedConnection);
 }
 
 void DialogProcess::setProgram(const QString &path)
@@ -84,9 +97,11 @@ void DialogProcess::setProgram(const QString &path)
     programPath() = path;
 }
 
-QString DialogProcess::program()
+HelperProgram::Found DialogProcess::program()
 {
-    return programPath().isEmpty() ? HelperProgram::path(QStringLiteral("tarvenix-dialog")) : programPath();
+    if (!programPath().isEmpty())
+        return HelperProgram::check(NativePathText::fromText(programPath()));
+    return HelperProgram::locate(TARVENIX_DIALOG_FILE);
 }
 
 void DialogProcess::readLines()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/HelperProgram.h"
 #include "ui/SaveNamePrompt.h"
 
 class QProcess;
@@ -33,13 +34,15 @@ public:
 
     void ask(const SaveDialogRequest &request) override;
 
-    // The program run: by default HelperProgram::path("tarvenix-dialog").
+    // The program run, checked as HelperProgram.h says: by default tarvenix-dialog beside the
+    // worker; after setProgram(), that path.
     static void setProgram(const QString &path);
-    static QString program();
+    static HelperProgram::Found program();
 
 private:
     void readLines();
     void answer(const std::optional<SaveDialogChoice> &choice);
+    void refuse(const QString &sentence);
 
     QProcess *process_ = nullptr;
     quint64 shownWindow_ = 0; // the dialog's window, once the program has shown it

@@ -2,11 +2,12 @@
 
 #include "report/ReportEncoder.h"
 #include "ui/DialogProcess.h"
+#include "ui/FileSystemName.h"
 #include "ui/ModalReturn.h"
+#include "ui/NativePathText.h"
 #include "ui/WindowInputBlock.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WorkerProcess.h"
-#include "worker/SaveJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,10 @@ void ReportSaver::askForName()
                                     window_->frameGeometry(), type_};
     prompt_ = makePrompt_(window_);
     connect(prompt_, &SaveNamePrompt::answered, this, &ReportSaver::nameAnswered);
+    connect(prompt_, &SaveNamePrompt::unusable, this, [this](const QString &sentence) {
+        nameAnswered(std::nullopt);
+        emit failed(sentence);
+    });
     prompt_->ask(request);
 }
 
@@ -157,13 +162,7 @@ void ReportSaver::nameAnswered(const std::optional<SaveDialogChoice> &choice)
 
 void ReportSaver::startSave(const NativePath &path)
 {
-#ifdef Q_OS_WIN
-    const QString shown = QString::fromStdWString(path);
-    const std::string handed = shown.toStdString();
-#else
-    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
-    const std::string &handed = path;
-#endif
+    const QString shown = NativePathText::toText(path);
     const QString cannotCreate = QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(shown);
     // The dialog shows a name's bytes that are no UTF-8 as U+FFFD; encoded again, such a name
     // would name another file.
@@ -171,24 +170,29 @@ void ReportSaver::startSave(const NativePath &path)
         emit failed(cannotCreate);
         return;
     }
-    const std::string input = SaveJob::input(handed, bytes_);
-    worker_ = new WorkerProcess(WorkerProcess::Job::Save, QByteArray::fromStdString(input), this);
+    const NativePath fileSystem = FileSystemName::of(path);
+    const std::string input = WorkerProtocol::saveInput({path, bytes_});
+    worker_ = new WorkerProcess(WorkerProcess::Job::Save, input, {fileSystem}, this);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    connect(worker_, &WorkerProcess::lineRead, this, [this, cannotCreate](const QByteArray &line) {
-        switch (SaveJob::outcome(line.toStdString()).value_or(ReportFileWriter::Outcome::NotWrittenInFull)) {
-        case ReportFileWriter::Outcome::Written:
-            return finish(std::nullopt);
-        case ReportFileWriter::Outcome::CannotCreate:
-            return finish(cannotCreate);
-        case ReportFileWriter::Outcome::NotWrittenInFull:
-            break;
-        }
-        finish(QStringLiteral("Stream write error"));
-    });
+    const QString streamWriteError = QStringLiteral("Stream write error");
+    connect(worker_, &WorkerProcess::lineRead, this,
+            [this, cannotCreate, streamWriteError](const QByteArray &line) {
+                const std::optional<WorkerProtocol::SaveAnswer> answer = WorkerProtocol::saveAnswer(
+                    line.toStdString());
+                if (answer && answer->outcome == WorkerProtocol::SaveOutcome::Written)
+                    return finish(std::nullopt);
+                QString failure = answer && answer->outcome == WorkerProtocol::SaveOutcome::CannotCreate
+                                      ? cannotCreate
+                                      : streamWriteError;
+                if (answer && !answer->keptCopy.empty()) {
+                    failure += QStringLiteral(". El contenido anterior del fichero queda en %1")
+                                   .arg(QDir::toNativeSeparators(NativePathText::toText(answer->keptCopy)));
+                }
+                finish(failure);
+            });
     // Without its outcome, a save that ran may have written anything: not all is the safe word.
-    connect(worker_, &WorkerProcess::ended, this, [this, cannotCreate](bool started) {
-        finish(started ? QStringLiteral("Stream write error") : cannotCreate);
-    });
+    connect(worker_, &WorkerProcess::ended, this, [this, streamWriteError] { finish(streamWriteError); });
+    connect(worker_, &WorkerProcess::unusable, this, [this](const QString &sentence) { finish(sentence); });
 }
 
 void ReportSaver::finish(const std::optional<QString> &failure)

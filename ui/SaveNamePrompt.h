@@ -13,7 +13,8 @@ namespace tarvenix {
 // elsewhere. Deleting a prompt lets its dialog go, answered or not, without waiting for it.
 //
 // ask() returns at once; answered() comes once, later: the name and type confirmed, or nothing
-// when the dialog was cancelled or went without an answer.
+// when the dialog was cancelled or went without an answer; or unusable() when it cannot be shown
+// at all.
 class SaveNamePrompt : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
 
 signals:
     void answered(const std::optional<SaveDialogChoice> &choice);
+    // Instead of answered(): the dialog's helper program cannot be run; the failure box's
+    // sentence that names it (WorkerProcess::unusableSentence()).
+    void unusable(const QString &sentence);
 };
 
 } // namespace tarvenix
