@@ -26,7 +26,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 TOOL_PACKAGES=(build-essential cmake ninja-build)
 RUN_PACKAGES=(
     "${TOOL_PACKAGES[@]}" pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev libxcb1-dev
     fonts-liberation
 )
 # The fuzzer compares with the exact reference, which needs GMP, as do the tests against it.

@@ -10,7 +10,7 @@
 
 # Every program that goes into the installation folder, a target of this project each; the
 # shortcuts start tarvenix.exe. A program missing here is left out with a warning.
-set(TARVENIX_WINDOWS_PROGRAMS tarvenix tarvenix-worker)
+set(TARVENIX_WINDOWS_PROGRAMS tarvenix tarvenix-worker tarvenix-dialog)
 
 find_program(TARVENIX_WIXL wixl REQUIRED)
 

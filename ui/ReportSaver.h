@@ -1,29 +1,39 @@
 #pragma once
 
+#include "dialog/SaveDialogExchange.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
-class QFileDialog;
 class QPlainTextEdit;
 class QWidget;
 
 namespace tarvenix {
 
+class ModalReturn;
+class SaveNamePrompt;
+class WindowInputBlock;
 class WorkerProcess;
 
-// What the save button does, on the window's thread, without waiting for the file system:
+// What the save button does, on the window's thread, without waiting for the file system and
+// without looking at any path:
 // - an empty report area (no character at all) warns "No hay datos para guardar."; a
 //   character Windows-1252 cannot hold is named in a warning; nothing is written then;
-// - otherwise the save dialog ("Guardar resultado en fichero...", "Resultado conversión", the
-//   two file types, the type of the last confirmed save, no overwrite question, ".txt" added
-//   to a name without one) opens on the monitor nearest `window`;
+// - otherwise the save dialog (dialog/SaveDialog.h; the system's on Windows) is asked for a
+//   name through a SaveNamePrompt, by default in a process of its own (DialogProcess), with the
+//   type of the last confirmed save, over `window`; until it answers, the window takes no
+//   input (WindowInputBlock) but repaints and can still be closed; afterwards the focus is
+//   back where it was (ModalReturn);
 // - a confirmed name hands the report's bytes (ReportEncoder) to a save process of its own
-//   (WorkerProtocol.h's save) and returns at once; until it ends, the wait cursor shows and save()
-//   does nothing. No time limit turns a slow save into a failure; a save still running when
-//   the saver goes finishes alone.
+//   (WorkerProtocol.h's save) and returns at once; until it ends, the wait cursor shows.
+// Until the save has ended, isSaving() is true and save() does nothing. No time limit turns a
+// slow save into a failure; a save still running when the saver goes finishes alone; a dialog
+// still open then is let go.
 // A failed save emits failed() once the writer has stopped: "Cannot create file <path>" (the
 // file could not be created, or the name holds U+FFFD, bytes the dialog could not show) or
 // "Stream write error" (not written in full, or the save ended without saying). When the old
@@ -40,27 +50,36 @@ class ReportSaver : public QObject
     Q_OBJECT
 
 public:
+    // Makes the prompt that asks for a name, for one showing; the saver deletes it.
+    using PromptMaker = std::function<SaveNamePrompt *(QWidget *window)>;
+
     explicit ReportSaver(QWidget *window);
     ~ReportSaver() override;
 
     void save(const QPlainTextEdit *report);
-    bool isSaving() const { return worker_ != nullptr; }
+    bool isSaving() const { return prompt_ != nullptr || worker_ != nullptr; }
 
-    // The save dialog, a child of `window` named "dlGuardar", made on the first call: a window
-    // that is never saved from never makes one. It keeps whatever folder it was last shown.
-    QFileDialog *dialog();
+    // For every saver made afterwards; an empty maker puts back DialogProcess.
+    static void setPromptMaker(PromptMaker maker);
 
 signals:
     void failed(const QString &message);
 
 private:
+    std::optional<std::string> encodeOrWarn(const QPlainTextEdit *report);
+    void askForName();
+    void nameAnswered(const std::optional<SaveDialogChoice> &choice);
+    void startSave(const NativePath &path);
     void finish(const std::optional<QString> &failure);
 
     QWidget *window_;
+    PromptMaker makePrompt_;
+    SaveNamePrompt *prompt_ = nullptr; // the open dialog, or null
+    std::unique_ptr<WindowInputBlock> block_; // while the dialog is open
+    std::unique_ptr<ModalReturn> back_; // while the dialog is open
+    std::string bytes_; // the report being saved, from the dialog's opening to the save's start
     WorkerProcess *worker_ = nullptr; // the running save, or null
-    QFileDialog *dialog_ = nullptr;
-    int filterIndex_ = 0; // the file type of the last confirmed save
-    std::shared_ptr<QString> shownFolder_; // the folder the dialog shows, before it opens another
+    int type_ = 0; // the file type of the last confirmed save
 };
 
 } // namespace tarvenix

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace tarvenix {
 
 // Where a window first opens on a screen.
@@ -23,6 +25,13 @@ namespace WindowPlacement {
 //   centred(QRect(0, 0, 1024, 768), QSize(475, 402), 3)    -> QPoint(274, 122)
 //   centred(QRect(0, 0, 0, 0), QSize(475, 402))            -> nothing
 std::optional<QPoint> centred(const QRect &area, const QSize &outer, int aboveDivisor = 2);
+
+// Places `box`, a top-level window about to be shown, by centred() on the monitor nearest a
+// window whose client area is `geometry` and whose frame reaches `frameGeometry` (the box's own
+// process need not own that window). The box's frame is not known before it is shown; it is
+// taken to be as thick as the window's, which the same window manager decorates. Nothing moves
+// when no monitor is known.
+void placeOver(QWidget *box, const QRect &geometry, const QRect &frameGeometry, int aboveDivisor);
 
 } // namespace WindowPlacement
 

@@ -150,6 +150,11 @@ void WorkerProcess::setProgram(const QString &path)
     programPath() = path;
 }
 
+QString WorkerProcess::unusableSentence(const HelperProgram::Found &found)
+{
+    return tarvenix::unusableSentence(found.path, problemText(found.problem));
+}
+
 HelperProgram::Found WorkerProcess::program()
 {
     if (!programPath().isEmpty())

@@ -56,6 +56,9 @@ public:
     // (the tests') is checked by the same rule. An empty path goes back to the default.
     static void setProgram(const QString &path);
     static HelperProgram::Found program();
+    // The failure box's sentence for a helper that cannot be run, naming it and what is wrong:
+    // "No se puede usar el programa auxiliar /x/tarvenix-worker: no existe."
+    static QString unusableSentence(const HelperProgram::Found &found);
 
     // The helpers let go that still run, among those given `fileSystem`.
     static int stuckOn(const NativePath &fileSystem);

@@ -1,9 +1,11 @@
 #include "app/FailureBox.h"
 #include "tests/support/HungMount.h"
+#include "tests/support/InProcessSaveDialog.h"
 #include "tests/support/MessageBoxProbe.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/app/ShellTests.h"
 #include "tests/support/WindowControls.h"
+#include "ui/ReportSaver.h"
 #include "ui/UnidadMenuPrincipal.h"
 
 #include <QApplication>
@@ -63,6 +65,8 @@ private:
 
 void SaveThroughWindowTest::init()
 {
+    // The dialog in this process, where the test can drive it.
+    ReportSaver::setPromptMaker(testing::InProcessSaveDialog::maker());
     window_ = new TformMenuPrincipal([] { return tarvenix::RegionalSettings{',', '.'}; }, &FailureBox::show);
     controls_ = std::make_unique<tarvenix::testing::WindowControls>(window_);
     window_->show();

@@ -8,9 +8,11 @@
 #include "app/FailureBox.h"
 #include "app/TarvenixApplication.h"
 #include "tests/support/HungMount.h"
+#include "tests/support/InProcessSaveDialog.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/WindowControls.h"
 #include "ui/DropSizeController.h"
+#include "ui/ReportSaver.h"
 #include "ui/UnidadMenuPrincipal.h"
 #include "ui/WorkerProcess.h"
 
@@ -173,6 +175,9 @@ int main(int argc, char *argv[])
         std::signal(signal, SIG_DFL);
     TarvenixApplication app(argc, argv);
     WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER));
+    // The dialog in this process, where the test finds it open; the program's own process for
+    // it is tried on a real display (tests/desktop/SaveDialogTest.py).
+    ReportSaver::setPromptMaker(testing::InProcessSaveDialog::maker());
     // QtTest's crash handler would take the signals before the program's handler.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -86,7 +86,9 @@ class Desktop(XDisplay):
         return self._start(command, dict(self.env, **env), cwd=folder)
 
     def shown_windows(self, pid):
-        return set(self.x("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split())
+        """The windows shown by the program and by its save dialog's process."""
+        return set(window for process in self.with_children(pid) for window in
+                   self.x("xdotool", "search", "--onlyvisible", "--pid", str(process)).split())
 
     def active_window(self):
         return self.x("xdotool", "getactivewindow").strip()

@@ -29,6 +29,7 @@ echo "Package: $deb"
 
 # Every file, folders left out.
 expected_files="./usr/bin/tarvenix
+./usr/libexec/tarvenix/tarvenix-dialog
 ./usr/libexec/tarvenix/tarvenix-worker
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/tarvenix/changelog.gz
@@ -50,7 +51,7 @@ actual_files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C
 
 # Every file and folder belongs to root; the programs are executable by all, the rest readable.
 modes=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }')
-grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/\(bin/tarvenix\|libexec/tarvenix/tarvenix-worker\)$' <<<"$modes" \
+grep -v '^drwxr-xr-x root/root \|^-rw-r--r-- root/root \|^-rwxr-xr-x root/root ./usr/\(bin/tarvenix\|libexec/tarvenix/tarvenix-worker\|libexec/tarvenix/tarvenix-dialog\)$' <<<"$modes" \
     && fail "unexpected owners or permissions (above)"
 
 field() { dpkg-deb --field "$deb" "$1"; }

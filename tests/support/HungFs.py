@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A file system that stops answering, as a network share that went away does.
 
-    HungFs.py MOUNTPOINT [--hang OP,OP,...] [--name TEXT]
+    HungFs.py MOUNTPOINT [--hang OP,OP,...] [--name TEXT] [--file NAME]...
 
 Mounts an in-memory file system (FUSE, through python3-fusepy) on MOUNTPOINT, in the foreground,
 until the process ends. Every operation works as on a local disk, except that an operation named
@@ -10,7 +10,9 @@ in --hang (getattr, readdir, open, create, read, write, truncate, fsync, rename,
 kernel, and so does the thread that made it, beyond the reach of any signal, SIGKILL included,
 once the request has been read here. Killing this process (SIGKILL: SIGTERM waits for the hung
 requests) releases every waiting request with an error (ENOTCONN); then
-`fusermount3 -u -z MOUNTPOINT` (or `umount -l`) clears the mount.
+`fusermount3 -u -z MOUNTPOINT` (or `umount -l`) clears the mount. Each --file NAME is an empty
+file in the root from the start: a name that holds TEXT can so be listed without ever having
+been looked up.
 
 Writes "ready" on standard output once the mount answers, then "hung OP PATH" for each request
 that it holds, once the request has been read here (from then on its caller is beyond SIGKILL).
@@ -34,12 +36,14 @@ from fusepy import FUSE, FuseOSError, Operations
 
 
 class HungFs(Operations):
-    def __init__(self, hang_ops, name):
+    def __init__(self, hang_ops, name, files=()):
         self.hang_ops = hang_ops
         self.name = name
         self.lock = threading.Lock()
         now = time.time()
         self.nodes = {"/": {"mode": stat.S_IFDIR | 0o755, "data": b"", "time": now}}
+        for file in files:
+            self.nodes["/" + file] = {"mode": stat.S_IFREG | 0o644, "data": b"", "time": now}
 
     def __call__(self, op, path, *args):
         if op in self.hang_ops and path is not None and self.name in path:
@@ -130,6 +134,7 @@ def main():
     parser.add_argument("mountpoint")
     parser.add_argument("--hang", default="")
     parser.add_argument("--name", default="colgado")
+    parser.add_argument("--file", action="append", default=[])
     args = parser.parse_args()
     hang_ops = {op for op in args.hang.split(",") if op}
 
@@ -147,7 +152,7 @@ def main():
         print("not mounted", flush=True)
 
     threading.Thread(target=announce, daemon=True).start()
-    FUSE(HungFs(hang_ops, args.name), args.mountpoint, foreground=True, nothreads=False,
+    FUSE(HungFs(hang_ops, args.name, args.file), args.mountpoint, foreground=True, nothreads=False,
          default_permissions=True)
 
 

@@ -103,6 +103,19 @@ class XDisplay:
                                              result.stderr.decode(errors="replace")))
         return result.stdout.decode("utf-8", errors="replace")
 
+    @staticmethod
+    def with_children(pid):
+        """`pid` and the processes it started (the program and its save dialog's process)."""
+        pids = [pid]
+        for entry in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % entry, "rb") as f:
+                    if entry.isdigit() and int(f.read().rsplit(b")", 1)[1].split()[1]) == pid:
+                        pids.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+        return pids
+
     def key(self, *keys):
         delay = () if self.key_delay_ms is None else ("--delay", str(self.key_delay_ms))
         self.x("xdotool", "key", *delay, *keys, check=True)

@@ -5,6 +5,7 @@
 #include "codepage/Windows1252.h"
 #include "report/ReportEncoder.h"
 #include "tests/report/SavedFiles.h"
+#include "tests/support/InProcessSaveDialog.h"
 #include "tests/support/ModalDriver.h"
 #include "ui/ReportSaver.h"
 #include "ui/WorkerProcess.h"
@@ -133,7 +134,7 @@ public:
 
     QWidget window;
     ReportSaver saver{&window};
-    QFileDialog *dlGuardar = saver.dialog();
+    QFileDialog *dlGuardar = testing::InProcessSaveDialog::dialogOf(&window);
     QPlainTextEdit *txtInfo = nullptr;
     QPushButton *bGuardar = nullptr;
 };
@@ -178,6 +179,7 @@ private slots:
 void ReportSaverTest::initTestCase()
 {
     WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER));
+    ReportSaver::setPromptMaker(testing::InProcessSaveDialog::maker());
 }
 
 void ReportSaverTest::savesConversionReportByteForByte()

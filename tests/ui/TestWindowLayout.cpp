@@ -1,9 +1,11 @@
 // The main window as first shown: its controls, their places, looks and focus order, and what
 // resizing does to them.
 
+#include "tests/support/InProcessSaveDialog.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/ui/WindowUnderTest.h"
 #include "tarvenix/Config.h"
+#include "ui/ReportSaver.h"
 #include "ui/TextContrast.h"
 
 #include <QCheckBox>
@@ -110,6 +112,8 @@ private:
 void TestWindowLayout::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // The save dialog in this process, where the test finds it.
+    tarvenix::ReportSaver::setPromptMaker(tarvenix::testing::InProcessSaveDialog::maker());
 }
 
 void TestWindowLayout::init()
@@ -155,7 +159,8 @@ void TestWindowLayout::saveDialogIsMadeOnFirstUse()
     QTest::keyClick(w->txtCatalogarTamano, Qt::Key_1);
     tarvenix::testing::ModalDriver<QFileDialog> cancel([](QFileDialog *dialog) { dialog->reject(); });
     QTest::mouseClick(w->bGuardar, Qt::LeftButton);
-    QVERIFY(cancel.ran());
+    // The dialog opens once the click has returned.
+    QTRY_VERIFY(cancel.ran());
     QFileDialog *dialog = w->dlGuardar();
     QVERIFY(dialog);
     QCOMPARE(dialog->parent(), w->window.get());
