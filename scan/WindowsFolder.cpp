@@ -1,5 +1,7 @@
 #include "scan/WindowsFolder.h"
 
+#include "path/WindowsLongPath.h"
+
 #include <string_view>
 
 namespace tarvenix {
@@ -7,30 +9,6 @@ namespace tarvenix {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// `path` made absolute, in the form that takes up to 32767 characters: C:\a -> \\?\C:\a,
-// \\server\share -> \\?\UNC\server\share. Empty when the system cannot make it absolute.
-NativePath longPath(const NativePath &path)
-{
-    const std::wstring_view view(path);
-    if (view.starts_with(LR"(\\?\)") || view.starts_with(LR"(\\.\)"))
-        return path;
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const auto room = static_cast<DWORD>(full.size());
-        const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
-        if (length == 0)
-            return {};
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.resize(length);
-    }
-    if (full.starts_with(LR"(\\)"))
-        return LR"(\\?\UNC\)" + full.substr(2);
-    return LR"(\\?\)" + full;
-}
 
 } // namespace
 
@@ -51,7 +29,7 @@ FolderEntry WindowsFolder::look(const NativePath &path)
 {
     FolderEntry found;
     found.kind = FolderEntry::Kind::Unreadable;
-    const NativePath full = longPath(path);
+    const NativePath full = windowsLongPath(path);
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
     const std::unique_ptr<void, Closer> handle(
         ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
@@ -74,7 +52,7 @@ FolderEntry WindowsFolder::look(const NativePath &path)
 WindowsFolder::Opening WindowsFolder::open(const WindowsFolder *parent, const NativePath &name)
 {
     if (!parent) {
-        path_ = longPath(name);
+        path_ = windowsLongPath(name);
     } else {
         path_.reserve(parent->path_.size() + 1 + name.size());
         path_ = parent->path_;
