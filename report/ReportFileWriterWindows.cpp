@@ -25,6 +25,7 @@ using Result = ReportFileWriter::Result;
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr auto kNameNotFound = static_cast<NTSTATUS>(0xC0000034);
 constexpr auto kNameCollision = static_cast<NTSTATUS>(0xC0000035);
+constexpr auto kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
 // The longest name of one folder entry that Windows' file systems take.
 constexpr std::size_t kNameMax = 255;
 
@@ -341,14 +342,13 @@ Result rewriteInPlace(const Target &target, std::string_view bytes)
     if (!old)
         return {Outcome::CannotCreate, {}};
 
+    // A copy that cannot be made for want of room fails the save before the file is touched.
     Beside copy = createBeside(target, FILE_ATTRIBUTE_NORMAL);
-    std::optional<FileIdentity> copyIdentity;
-    if (copy.handle) {
-        copyIdentity = identityOf(copy.handle.get());
-        if (!copyIdentity || !writeWhole(copy.handle.get(), *old)) {
-            remove(copy.handle.get());
-            return {Outcome::NotWrittenInFull, {}};
-        }
+    if (!copy.handle && copy.status != kAccessDenied)
+        return {Outcome::NotWrittenInFull, {}};
+    if (copy.handle && !writeWhole(copy.handle.get(), *old)) {
+        remove(copy.handle.get());
+        return {Outcome::NotWrittenInFull, {}};
     }
 
     if (writeWhole(file.handle.get(), bytes)) {
