@@ -1,7 +1,10 @@
 // Saving the report on Windows, run under Wine: new files, files replaced without a question
 // (one name, two names, hidden ones, long and astral names), and the files that cannot be
 // written, which stay as they were. Every row checks the bytes of each name of the file, its
-// attributes and that nothing else is left in the folder.
+// attributes, whether it is still the same file, and that nothing else is left in the folder.
+// Wine keeps hidden, system and read-only attributes, hard links and file ids on a Unix file
+// system, but no alternate data streams, Windows ACLs, owners or object ids: what ReplaceFileW
+// keeps of those is not tried here.
 
 #include "report/ReportFileWriter.h"
 
