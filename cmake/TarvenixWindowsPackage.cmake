@@ -5,8 +5,8 @@
 # TARVENIX_MSI_COMMAND is wixl's command line for this source and these files without the
 # version and the output; append
 #   -D Version=1.0.1016 -D NextVersion=1.0.1017 -D VersionText=1.0.1.16 -o OUT.msi
-# to make a package (the installer test makes an older one and a rebuilt one so). TARVENIX_MSI_PROGRAM_FILES names
-# the files the package puts into the installation folder.
+# to make a package (the installer test makes an older one and a rebuilt one so).
+# TARVENIX_MSI_PROGRAM_FILES names the files the package puts into the installation folder.
 
 # Every program that goes into the installation folder, a target of this project each; the
 # shortcuts start tarvenix.exe. A program missing here is left out with a warning.
