@@ -413,7 +413,7 @@ std::optional<Result> replace(const Target &target, std::string_view bytes)
                           ::ReplaceFileW(target.path(target.name).c_str(), target.path(fresh.name).c_str(),
                                          target.path(backup.name).c_str(), 0, nullptr, nullptr);
     if (replaced) {
-        const Opened now = openIn(target.folder.get(), target.name, GENERIC_READ | GENERIC_WRITE, FILE_OPEN);
+        Opened now = openIn(target.folder.get(), target.name, GENERIC_READ | GENERIC_WRITE, FILE_OPEN);
         const bool ours = now.handle && sameFile(now.handle.get(), *freshIdentity);
         // The move of the new file into place is made lasting with the file itself.
         if (ours && ::FlushFileBuffers(now.handle.get())) {
@@ -424,6 +424,7 @@ std::optional<Result> replace(const Target &target, std::string_view bytes)
             }
         }
         // Put the old file back under its name, unless another program has put a file there.
+        now.handle.reset();
         const Opened old = openIn(target.folder.get(), backup.name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN);
         if (ours && old.handle && sameFile(old.handle.get(), target.identity) &&
             rename(old.handle.get(), target.folder.get(), target.name, true))
