@@ -151,6 +151,9 @@ private:
 const std::wstring deep = std::wstring(100, L'a') + L"\\" + std::wstring(100, L'b') + L"\\" +
                           std::wstring(100, L'c') + L"\\";
 
+// A name of 255 characters, the most a folder entry takes: the files made beside it must shorten it.
+const std::wstring longest = std::wstring(251, L'n') + L".txt";
+
 struct Case {
     const char *name;
     // The names of one file, relative to the test's folder; the save goes to the first. No
@@ -189,6 +192,8 @@ const Case cases[] = {
     {"hidden system", {L"sistema.txt"},              "old",   kH | kS, written,      report, kHSA,    false},
     {"hidden linked", {L"o1.txt", L"o2.txt"},        "old",   kH,      written,      report, kH | kA, true},
     {"new long",      {deep + L"nuevo.txt"},         none,    0,       written,      report, kA},
+    {"longest name",  {longest},                     "old",   kA,      written,      report, kA,      false},
+    {"longest pair",  {longest, L"otro.txt"},        "old",   kA,      written,      report, kA,      true},
     {"long name",     {deep + L"viejo.txt"},         "old",   kA,      written,      report, kA,      false},
     {"new astral",    {L"informe \U0001F4BE.txt"},   none,    0,       written,      report, kA},
     {"astral name",   {L"\U0001D4E1.txt"},           "old",   kA,      written,      report, kA,      false},
