@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/SizeScanner.h"
+#include "path/NativePath.h"
 
 #include <vector>
 

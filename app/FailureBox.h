@@ -12,8 +12,8 @@ namespace tarvenix {
 // program, with the error icon, one OK button and its text as plain text.
 //
 // What they show of a caught exception: its message, what() read as UTF-8, and (the start-up
-// box) its kind, the name of its class without namespaces ("EFCreateError" for
-// tarvenix::EFCreateError). An exception that is no std::exception has an empty message and the
+// box) its kind, the name of its class without namespaces ("runtime_error" for
+// std::runtime_error). An exception that is no std::exception has an empty message and the
 // name of its type as kind ("int" for `throw 42`); where the type cannot be told, the kind is
 // "unknown".
 namespace FailureBox {

@@ -39,7 +39,8 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     : QApplication(g_qtArgumentCount, qtArguments(argc, argv))
 {
 #ifdef SIGPIPE
-    // A FIFO whose reader went away then fails the write (EPIPE) instead of ending the program.
+    // A helper program that ended before reading its job then fails the write (EPIPE) instead of
+    // ending the program.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     // Only the name: a display name would make Qt append " — Tarvenix" to the title of every

@@ -24,8 +24,8 @@ namespace tarvenix {
 //     WindowsRegionalSettings.h), between two events;
 //   - shows a failure that escapes an event handler in FailureBox.h's box and carries on with
 //     the next event; nothing is rolled back (handlers that expect failures show them);
-//   - ignores SIGPIPE (on Unix), so that writing to a FIFO whose reader went away is a failed
-//     write, and stops as SessionEndWatcher.h says.
+//   - ignores SIGPIPE (on Unix), so that handing a job to a helper program that has already
+//     ended is a failed write, and stops as SessionEndWatcher.h says.
 // Closing the main window by any path ends the loop with exit code 0 (Qt's quit on last window
 // closed); nothing is asked and nothing vetoes the end of a desktop session.
 //

@@ -44,10 +44,11 @@ std::span<const std::string_view, 9> explanationLines();
 // is (every negative size and every size below 1024 bytes), the bytes as on line 1 and " Bytes".
 //
 // Invalid outcome: the entry is no number, or the number or its size in bytes is beyond the
-// largest finite double, or `unit` is none of the five (a value cast from an unchecked index). Never throws on any input (short of running out of memory), keeps no
-// state, changes no floating-point mode and raises no overflow, invalid-operation or
-// division-by-zero flag, so it behaves the same with those faults trapped or masked. Reading
-// takes time linear in the length of the entry.
+// largest finite double, or `unit` is none of the five (a value cast from an unchecked index).
+// Never throws on any input (short of running out of memory), keeps no state, changes no
+// floating-point mode and raises no overflow, invalid-operation or division-by-zero flag, so it
+// behaves the same with those faults trapped or masked. Reading takes time linear in the length
+// of the entry.
 //
 // Example (decimal ',', thousands '.'): "1048575" in Bytes gives the report
 //   "1.048.575 Bytes son:", "", "1.023,999 Kilobytes (KB)", "0,999999 Megabytes (MB)",

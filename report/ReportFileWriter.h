@@ -12,28 +12,46 @@ namespace tarvenix {
 // file was: its other names, owner, group, mode and extended attributes (ACLs included), or its
 // kind when it is no regular file.
 //
-// On Linux the path is followed as the system follows it (open(): symbolic links, a dangling
-// one included, lead to the file they name and stay as they are), and by what it names:
-// - Nothing: a new file with the usual permissions (0666 less the umask, even one that leaves
-//   no write bit), written through the descriptor that made it and removed again on failure.
-// - A regular file of one name that belongs to the saver, which QSaveFile can replace without
-//   losing anything (group, mode and no extended attributes the same on its new file, the real
-//   path the same after a trip through QString): a new file written beside it and renamed into
-//   place once every byte is synced, then the folder synced. Where the rename fails (a file
-//   that is a mount point, as containers mount /etc/hosts), rewritten in place instead.
+// On Linux the path is followed one component at a time, every step relative to the folder
+// reached before it: the folder that holds the file is opened once, and every later call (the
+// file's opening, a new file beside it, a rename, a removal, the folder's sync) is made in that
+// folder, so that renaming or swapping a folder on the way meanwhile changes nothing. Symbolic
+// links lead to the file they name and stay as they are, a dangling one included (at most 40 on
+// one path), except that in a sticky folder others may write to (as /tmp), a link owned by
+// neither the saver nor the folder's owner is not followed: CannotCreate, nothing written. What
+// the path names decides the rest:
+// - Nothing: a new file made with O_EXCL with the usual permissions (0666 less the umask, even
+//   one that leaves no write bit), written through the descriptor that made it, synced with
+//   its folder, and removed again on failure.
+// - A regular file of one name that belongs to the saver and has no set-id or sticky bits and
+//   no extended attributes: a new file ".NAME.tarvenix-new-XXXXXX" made beside it, given its mode,
+//   written and synced, then renamed over the name and the folder synced. Where the new file
+//   would not get the same group and mode and no attributes, or the folder takes no new file,
+//   or the rename fails (a file that is a mount point, as containers mount /etc/hosts), the
+//   file is rewritten in place instead.
 // - Any other regular file (hard links, another owner, set-id bits, ACLs or other extended
-//   attributes, a name QString cannot carry, a name too long for a temporary beside it, a
-//   folder that takes no new file): rewritten in place, so that it stays the same file. The
-//   old bytes that the new ones cover are kept in memory first; the file is cut to the new size
-//   and synced, and only then, if it still holds as many bytes as the report (another process
-//   may append meanwhile), Written. A failure puts the old bytes back, and the old size where
-//   the file still has the size the save left (a sync that fails after the cut keeps the cut).
+//   attributes, a folder that takes no new file): rewritten in place, so that it stays the same
+//   file. An exclusive lock (F_OFD_SETLKW) on the file, held to the end, makes two saves of one
+//   file by this program run one after the other (a lock another program holds on the file
+//   makes the save wait for it too). First the whole old contents are copied to a new file
+//   ".NAME.tarvenix-XXXXXX" (".tarvenix-XXXXXX" where the name would be too long) beside it,
+//   mode 0600, synced with the folder; a copy that cannot be made (no room, a quota) fails the
+//   save before the file is touched. Where the folder takes no new file at all, the copy is
+//   kept in memory instead, and a process killed in the middle leaves the file mixed. The file
+//   is then written, cut to the report's size, synced and read back: Written only if it holds
+//   exactly the report. The copy is removed then, or after a failure once the old contents are
+//   back, cut to their size and synced; bytes another program appended past the end this save
+//   left stay after them (bytes appended where the report was being written are lost to it).
+//   Where they cannot be put back, the copy stays and keptCopy names it. A process killed in
+//   the middle leaves the copy, with the old contents whole, beside the file.
 // - A regular file with no write bit for anyone is read-only, also for root: not written.
 // - A regular file from which a write would make the kernel drop something: file capabilities
 //   (security.capability), or set-id bits where this process lacks CAP_FSETID: not written.
 // - A FIFO, a device or a socket: written to as it is, never replaced, cut or copied, without
 //   blocking: a FIFO that no program is reading cannot be created, and the write gives up when
 //   no byte has gone through for kStallLimit.
+// Where the file system keeps no locks the in-place rewrite goes on without one, its read-back
+// still telling whether the file holds the report.
 //
 // On Windows (Win32 calls alone) the path is made absolute in the \\?\ form, so that it may pass
 // 260 characters; a symbolic link is followed to the file it names. The folder is opened once
@@ -67,31 +85,42 @@ namespace tarvenix {
 // start-up), so that a FIFO's reader leaving shows as a failed write.
 // Output: how it went; only after Written does the file hold exactly `bytes`.
 //
-//   write("/tmp/a.txt", "x\r\n")       -> Written; /tmp/a.txt holds the 3 bytes 78 0D 0A
-//   write("/tmp/no/such/a.txt", "x")   -> CannotCreate; nothing changed
+//   write("/tmp/a.txt", "x\r\n")       -> {Written, ""}; /tmp/a.txt holds the 3 bytes 78 0D 0A
+//   write("/tmp/no/such/a.txt", "x")   -> {CannotCreate, ""}; nothing changed
 //   /tmp/b.txt and /tmp/c.txt one file (hard links) holding "viejo":
-//   write("/tmp/b.txt", "nuevo")       -> Written; both names hold "nuevo"
+//   write("/tmp/b.txt", "nuevo")       -> {Written, ""}; both names hold "nuevo"
+//   the same on a file system that fails the write and then refuses the bytes put back:
+//   write("/tmp/b.txt", "nuevo")       -> {NotWrittenInFull, "/tmp/.b.txt.tarvenix-Qx3Fa9"},
+//                                         a copy that holds "viejo"
 //   /tmp/d.txt -> /tmp/e\xFE.txt (symbolic link):
-//   write("/tmp/d.txt", "x")           -> Written; /tmp/d.txt still a link; /tmp/e\xFE.txt holds "x"
+//   write("/tmp/d.txt", "x")           -> {Written, ""}; /tmp/d.txt still a link; /tmp/e\xFE.txt holds "x"
+//   /tmp/f.txt -> /root/secreto (a link that "nobody" made in /tmp, mode 1777):
+//   write("/tmp/f.txt", "x")           -> {CannotCreate, ""} as root; /root/secreto untouched
 namespace ReportFileWriter {
 
 enum class Outcome {
     Written,
     // The file cannot be created or opened for writing: a folder that does not exist, a path
-    // through a file, the name of a folder, a read-only file, a new name in a folder that
-    // takes no new file, a FIFO without a reader, symbolic links in a circle, a file whose
-    // capabilities or set-id bits a write would drop. Nothing changed.
+    // through a file, the name of a folder, a read-only file, a file to be rewritten in place
+    // that the saver may write but not read, a new name in a folder that
+    // takes no new file, a FIFO without a reader, symbolic links in a circle or more than 40,
+    // another user's link in a shared sticky folder, a file whose capabilities or set-id bits a
+    // write would drop. Nothing changed.
     CannotCreate,
     // The bytes could not be written and synced in full (disk full, file size limit, device
-    // error, another process writing to the file meanwhile, a FIFO whose reader leaves or stops
-    // reading). A regular file holds its old contents as the cases above say (a new one is
-    // removed again; a replaced one whose folder would not sync already shows the new bytes);
-    // a FIFO or device has taken what was written.
+    // error, no room for the copy of the old contents, another process writing to the file
+    // meanwhile, a FIFO whose reader leaves or stops reading). A regular file holds its old
+    // contents as the cases above say (a new one is removed again; a replaced one whose folder
+    // would not sync already shows the new bytes; one rewritten in place whose old contents
+    // could not be put back has them in `keptCopy`); a FIFO or device has taken what was
+    // written.
     NotWrittenInFull,
 };
 
 // How a save ended. `keptCopy` names a copy of the file's old contents that could not be put
-// back after a failed in-place rewrite and stays beside the file; empty otherwise.
+// back after a failed in-place rewrite and stays beside the file, as the folder of `path`
+// followed by the copy's name (the folder a last symbolic link leads to, by its text); empty
+// otherwise, and always after Written.
 struct Result {
     Outcome outcome = Outcome::CannotCreate;
     NativePath keptCopy;

@@ -19,8 +19,6 @@ namespace tarvenix {
 
 namespace {
 
-__extension__ using Wide = unsigned __int128; // GCC's and Clang's 128-bit integer
-
 #ifdef _WIN32
 using Folder = WindowsFolder;
 #else
@@ -69,24 +67,6 @@ private:
 };
 
 } // namespace
-
-double ByteCount::toDouble() const noexcept
-{
-    // The compiler's conversion of a 128-bit integer rounds once, to nearest.
-    return static_cast<double>((static_cast<Wide>(high) << 64) | low);
-}
-
-std::string ByteCount::digits() const
-{
-    Wide value = (static_cast<Wide>(high) << 64) | low;
-    std::string digits;
-    do {
-        digits.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
-        value /= 10;
-    } while (value != 0);
-    std::reverse(digits.begin(), digits.end());
-    return digits;
-}
 
 // The shared state of one scan. Folders wait on one stack; each thread takes one, lists it,
 // counts its files, keeps one of the subfolders it found to go on with and leaves the others on

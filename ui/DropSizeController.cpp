@@ -3,9 +3,11 @@
 #include "conversion/FormatFloat.h"
 #include "conversion/SizeConversion.h"
 #include "codepage/Windows1252.h"
+#include "ui/FileSystemName.h"
+#include "ui/NativePathText.h"
 #include "ui/WorkerProcess.h"
-#include "worker/ScanJob.h"
 
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -13,6 +15,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -105,12 +108,27 @@ bool DropSizeController::eventFilter(QObject *, QEvent *event)
 void DropSizeController::start(const std::vector<NativePath> &paths, bool leaveOutNothing)
 {
     cancel();
-    const std::string input = ScanJob::input(paths, leaveOutNothing);
-    worker_ = new WorkerProcess(WorkerProcess::Job::Scan, QByteArray::fromStdString(input), this);
+    std::vector<NativePath> fileSystems;
+    for (const NativePath &path : paths) {
+        NativePath fileSystem = FileSystemName::of(path);
+        if (WorkerProcess::stuckOn(fileSystem) >= kStuckHelpersPerFileSystem) {
+            emit notAnswering(QStringLiteral("El sistema de ficheros de %1 no responde")
+                                  .arg(QDir::toNativeSeparators(NativePathText::toText(fileSystem))));
+            return;
+        }
+        if (std::find(fileSystems.begin(), fileSystems.end(), fileSystem) == fileSystems.end())
+            fileSystems.push_back(std::move(fileSystem));
+    }
+    const std::string input = WorkerProtocol::scanInput({paths, leaveOutNothing});
+    worker_ = new WorkerProcess(WorkerProcess::Job::Scan, input, std::move(fileSystems), this);
     connect(worker_, &WorkerProcess::lineRead, this, &DropSizeController::take);
     connect(worker_, &WorkerProcess::ended, this, [this] {
         cancel();
         emit failed();
+    });
+    connect(worker_, &WorkerProcess::unusable, this, [this](const QString &sentence) {
+        cancel();
+        emit helperUnusable(sentence);
     });
     showProgress({});
 }
@@ -123,14 +141,14 @@ void DropSizeController::cancel()
 
 void DropSizeController::take(const QByteArray &line)
 {
-    const std::optional<ScanJob::Record> record = ScanJob::record(line.toStdString());
-    if (const auto *progress = record ? std::get_if<ScanProgress>(&*record) : nullptr) {
+    const std::optional<WorkerProtocol::ScanRecord> record = WorkerProtocol::scanRecord(line.toStdString());
+    if (const auto *progress = record ? std::get_if<WorkerProtocol::ScanProgress>(&*record) : nullptr) {
         showProgress(*progress);
         return;
     }
     cancel(); // whatever else the scan says is its last word
-    const auto *end = record ? std::get_if<ScanJob::End>(&*record) : nullptr;
-    if (!end || end->result.status != ScanStatus::Complete) {
+    const auto *end = record ? std::get_if<WorkerProtocol::ScanEnd>(&*record) : nullptr;
+    if (!end || !end->complete) {
         emit failed();
         return;
     }
@@ -138,17 +156,16 @@ void DropSizeController::take(const QByteArray &line)
         emit nothingMeasured();
         return;
     }
-    const ScanResult &result = end->result;
     QString note;
-    if (result.unreadable != 0) {
-        note = (result.unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
-                                       : QStringLiteral(" (%1 elementos sin leer)"))
-                   .arg(counted(result.unreadable, regionalSettings_()));
+    if (end->unreadable != 0) {
+        note = (end->unreadable == 1 ? QStringLiteral(" (%1 elemento sin leer)")
+                                     : QStringLiteral(" (%1 elementos sin leer)"))
+                   .arg(counted(end->unreadable, regionalSettings_()));
     }
-    emit measured(QString::fromStdString(result.bytes.digits()), note);
+    emit measured(QString::fromStdString(end->bytes.digits()), note);
 }
 
-void DropSizeController::showProgress(const ScanProgress &progress)
+void DropSizeController::showProgress(const WorkerProtocol::ScanProgress &progress)
 {
     const RegionalSettings settings = regionalSettings_();
     // The count may pass 2^64; its nearest double is what the entry would hold.

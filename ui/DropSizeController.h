@@ -1,6 +1,7 @@
 #pragma once
 
-#include "scan/SizeScanner.h"
+#include "path/NativePath.h"
+#include "protocol/WorkerProtocol.h"
 #include "ui/RegionalSettingsSource.h"
 
 #include <QObject>
@@ -31,7 +32,14 @@ class WorkerProcess;
 // for the summary (" (3 elementos sin leer)", " (1 elemento sin leer)"; else empty); the total
 // is that of what was read. Should the scan run out of memory, or its process not start or end
 // without a result, failed() is emitted instead; when every path was left out as naming
-// nothing, nothingMeasured().
+// nothing, nothingMeasured(). When the helper program cannot be run, helperUnusable() hands over
+// the failure box's sentence naming it (WorkerProcess::unusable()).
+//
+// A file system that stops answering leaves helpers stuck (WorkerProcess::stuckOn()). Once
+// kStuckHelpersPerFileSystem of them wait on a file system, a drop from it starts no other:
+// notAnswering() hands over the summary that says so, naming the file system's mount point (on
+// Windows its volume or share), "El sistema de ficheros de /media/red no responde"; drops from
+// every other file system are measured as always.
 //
 // Example: dropping a 1000-byte file together with a 48-byte one emits measured("1048", "").
 class DropSizeController : public QObject
@@ -41,6 +49,8 @@ class DropSizeController : public QObject
 public:
     // Takes the drops of `window`, whose child it becomes.
     DropSizeController(QWidget *window, RegionalSettingsSource regionalSettings);
+
+    static constexpr int kStuckHelpersPerFileSystem = 4;
 
     bool isScanning() const { return worker_ != nullptr; }
 
@@ -57,13 +67,15 @@ signals:
     void measured(const QString &digits, const QString &unreadableNote);
     void failed();
     void nothingMeasured();
+    void notAnswering(const QString &summary);
+    void helperUnusable(const QString &sentence);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void take(const QByteArray &line);
-    void showProgress(const ScanProgress &progress);
+    void showProgress(const WorkerProtocol::ScanProgress &progress);
 
     RegionalSettingsSource regionalSettings_;
     WorkerProcess *worker_ = nullptr; // the running scan, or null

@@ -1,10 +1,11 @@
 #include "ui/ReportSaver.h"
 
 #include "report/ReportEncoder.h"
+#include "ui/FileSystemName.h"
 #include "ui/ModalReturn.h"
+#include "ui/NativePathText.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WorkerProcess.h"
-#include "worker/SaveJob.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -301,29 +302,30 @@ void ReportSaver::save(const QPlainTextEdit *report)
         emit failed(cannotCreate);
         return;
     }
-#ifdef Q_OS_WIN
-    const QByteArray path = chosen.toUtf8();
-#else
-    const QByteArray path = QFile::encodeName(chosen);
-#endif
-    const std::string input = SaveJob::input(path.toStdString(), std::get<std::string>(encoded));
-    worker_ = new WorkerProcess(WorkerProcess::Job::Save, QByteArray::fromStdString(input), this);
+    NativePath path = NativePathText::fromText(chosen);
+    const NativePath fileSystem = FileSystemName::of(path);
+    const std::string input = WorkerProtocol::saveInput({std::move(path), std::get<std::string>(encoded)});
+    worker_ = new WorkerProcess(WorkerProcess::Job::Save, input, {fileSystem}, this);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    connect(worker_, &WorkerProcess::lineRead, this, [this, cannotCreate](const QByteArray &line) {
-        switch (SaveJob::outcome(line.toStdString()).value_or(ReportFileWriter::Outcome::NotWrittenInFull)) {
-        case ReportFileWriter::Outcome::Written:
-            return finish(std::nullopt);
-        case ReportFileWriter::Outcome::CannotCreate:
-            return finish(cannotCreate);
-        case ReportFileWriter::Outcome::NotWrittenInFull:
-            break;
-        }
-        finish(QStringLiteral("Stream write error"));
-    });
+    const QString streamWriteError = QStringLiteral("Stream write error");
+    connect(worker_, &WorkerProcess::lineRead, this,
+            [this, cannotCreate, streamWriteError](const QByteArray &line) {
+                const std::optional<WorkerProtocol::SaveAnswer> answer = WorkerProtocol::saveAnswer(
+                    line.toStdString());
+                if (answer && answer->outcome == WorkerProtocol::SaveOutcome::Written)
+                    return finish(std::nullopt);
+                QString failure = answer && answer->outcome == WorkerProtocol::SaveOutcome::CannotCreate
+                                      ? cannotCreate
+                                      : streamWriteError;
+                if (answer && !answer->keptCopy.empty()) {
+                    failure += QStringLiteral(". El contenido anterior del fichero queda en %1")
+                                   .arg(QDir::toNativeSeparators(NativePathText::toText(answer->keptCopy)));
+                }
+                finish(failure);
+            });
     // Without its outcome, a save that ran may have written anything: not all is the safe word.
-    connect(worker_, &WorkerProcess::ended, this, [this, cannotCreate](bool started) {
-        finish(started ? QStringLiteral("Stream write error") : cannotCreate);
-    });
+    connect(worker_, &WorkerProcess::ended, this, [this, streamWriteError] { finish(streamWriteError); });
+    connect(worker_, &WorkerProcess::unusable, this, [this](const QString &sentence) { finish(sentence); });
 }
 
 void ReportSaver::finish(const std::optional<QString> &failure)

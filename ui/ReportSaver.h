@@ -21,13 +21,16 @@ class WorkerProcess;
 //   two file types, the type of the last confirmed save, no overwrite question, ".txt" added
 //   to a name without one) opens on the monitor nearest `window`;
 // - a confirmed name hands the report's bytes (ReportEncoder) to a save process of its own
-//   (worker/SaveJob.h) and returns at once; until it ends, the wait cursor shows and save()
+//   (WorkerProtocol.h's save) and returns at once; until it ends, the wait cursor shows and save()
 //   does nothing. No time limit turns a slow save into a failure; a save still running when
 //   the saver goes finishes alone.
 // A failed save emits failed() once the writer has stopped: "Cannot create file <path>" (the
-// file could not be created, the save could not be started, or the name holds U+FFFD, bytes
-// the dialog could not show) or "Stream write error" (not written in full, or the save ended
-// without saying). A good save emits nothing.
+// file could not be created, or the name holds U+FFFD, bytes the dialog could not show) or
+// "Stream write error" (not written in full, or the save ended without saying). When the old
+// contents could not be put back and stay in a copy beside the file, a sentence naming the copy
+// follows: "Stream write error. El contenido anterior del fichero queda en /tmp/a.txt.~1". When
+// the helper program cannot be run, failed() gives the sentence that names it
+// (WorkerProcess::unusable()). A good save emits nothing.
 //
 //   "1.024 Bytes son:\n\n1,000 Kilobytes (KB)\n", "datos" confirmed in /tmp
 //     -> /tmp/datos.txt holds "1.024 Bytes son:\r\n\r\n1,000 Kilobytes (KB)\r\n" (42 bytes)

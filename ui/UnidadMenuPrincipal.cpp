@@ -268,6 +268,15 @@ void TformMenuPrincipal::setUpDrops()
             showSummary(summaryBeforeScan_);
         });
     }
+    connect(dropSize_, &DropSizeController::notAnswering, this, &TformMenuPrincipal::showScanProgress);
+    connect(dropSize_, &DropSizeController::helperUnusable, this, [this] {
+        scanShown_ = false;
+        showSummary(summaryBeforeScan_);
+    });
+    // Queued: the box's own loop must not run inside the drop's signal.
+    connect(
+        dropSize_, &DropSizeController::helperUnusable, this,
+        [this](const QString &sentence) { showFailure_(sentence, this); }, Qt::QueuedConnection);
 }
 
 TformMenuPrincipal::~TformMenuPrincipal() = default;

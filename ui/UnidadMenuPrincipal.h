@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/SizeScanner.h"
+#include "path/NativePath.h"
 #include "ui/RegionalSettingsSource.h"
 
 #include <QWidget>
@@ -24,10 +24,8 @@ class DropSizeController;
 
 // The program's one window, made from resources/UnidadMenuPrincipal.ui; its controls keep
 // their names as objects (findChild<QLineEdit *>("txtCatalogarTamano")). First shown, it is
-// centred on the primary screen as a window 475 x 402 outside would be. Its parts say what
-// they do in their own headers: AnchorLayout, UnitOptionButton, FullRectButton,
-// SingleLineValidator, DropSizeController, ReportSaver, LongEntryTuning, AccessibleFactory,
-// TextContrast and WindowPlacement.
+// centred on the primary screen as a window 475 x 402 outside would be. Its parts are the
+// other classes of ui/, each saying what it does in its own header.
 //
 // Handlers: txtCatalogarTamanoChange recomputes the report and the summary on every change of
 // the entry (an invalid entry shows "Introduzca un número válido" and empties the report);

@@ -1,11 +1,12 @@
 #include "ui/WorkerProcess.h"
 
-#include "tarvenix/Config.h"
+#include "ui/NativePathText.h"
+#include "ui/WorkerOutput.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvenix {
@@ -26,38 +27,74 @@ QObject *letGo()
     return owner;
 }
 
+struct Stuck {
+    QProcess *process;
+    std::vector<NativePath> fileSystems;
+};
+
+std::vector<Stuck> &stuck()
+{
+    static std::vector<Stuck> processes;
+    return processes;
+}
+
+QString unusableSentence(const NativePath &program, const QString &what)
+{
+    return QStringLiteral("No se puede usar el programa auxiliar %1: %2.")
+        .arg(QDir::toNativeSeparators(NativePathText::toText(program)), what);
+}
+
+QString problemText(HelperProgram::Problem problem)
+{
+    switch (problem) {
+    case HelperProgram::Problem::Missing:
+        return QStringLiteral("no existe");
+    case HelperProgram::Problem::NotExecutable:
+        return QStringLiteral("no se puede ejecutar");
+    case HelperProgram::Problem::OpenToOthers:
+        return QStringLiteral("otro usuario podría haberlo puesto o cambiado");
+    case HelperProgram::Problem::None:
+        break;
+    }
+    return QStringLiteral("no se ha podido iniciar");
+}
+
 } // namespace
 
-WorkerProcess::WorkerProcess(Job job, const QByteArray &input, QObject *parent)
+WorkerProcess::WorkerProcess(Job job, const std::string &input, std::vector<NativePath> fileSystems,
+                             QObject *parent)
     : QObject(parent),
       job_(job),
-      // No parent: QProcess's destructor kills a running process and waits for it.
-      process_(new QProcess)
+      fileSystems_(std::move(fileSystems))
 {
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(process_, &QProcess::readyReadStandardOutput, this, &WorkerProcess::readLines);
-    connect(process_, &QProcess::finished, this, [this] {
-        readLines();
-        if (process_)
-            emit ended(true);
-    });
-    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        // Queued: start() may report it before anyone listens.
-        if (error == QProcess::FailedToStart) {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (process_)
-                        emit ended(false);
-                },
-                Qt::QueuedConnection);
-        }
-    });
-    process_->start(program(), {job == Job::Scan ? QStringLiteral("scan") : QStringLiteral("save")});
-    if (process_->state() != QProcess::NotRunning) {
-        process_->write(input);
-        process_->closeWriteChannel();
+    const HelperProgram::Found found = program();
+    if (found.problem != HelperProgram::Problem::None) {
+        refuse(unusableSentence(found.path, problemText(found.problem)));
+        return;
     }
+    // No parent: QProcess's destructor kills a running process and waits for it.
+    process_ = new QProcess;
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    output_ = new WorkerOutput(process_, this);
+    connect(output_, &WorkerOutput::received, this, &WorkerProcess::take);
+    connect(process_, &QProcess::finished, this, [this] {
+        output_->readRest();
+        if (!released_)
+            emit ended();
+    });
+    connect(process_, &QProcess::errorOccurred, this,
+            [this, path = found.path](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    refuse(unusableSentence(path, problemText(HelperProgram::Problem::None)));
+            });
+    process_->start(NativePathText::toText(found.path),
+                    {QString::fromLatin1(WorkerProtocol::jobName(job).data(),
+                                         static_cast<qsizetype>(WorkerProtocol::jobName(job).size()))});
+    output_->started();
+    if (process_->state() == QProcess::NotRunning)
+        return;
+    process_->write(input.data(), static_cast<qint64>(input.size()));
+    process_->closeWriteChannel();
 }
 
 WorkerProcess::~WorkerProcess()
@@ -71,8 +108,24 @@ void WorkerProcess::abandon()
     deleteLater();
 }
 
+void WorkerProcess::refuse(const QString &sentence)
+{
+    // Queued: the one who made this object is not listening yet.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sentence] {
+            if (!released_)
+                emit unusable(sentence);
+        },
+        Qt::QueuedConnection);
+}
+
 void WorkerProcess::release()
 {
+    if (std::exchange(released_, true))
+        return;
+    if (output_)
+        output_->close();
     QProcess *process = std::exchange(process_, nullptr);
     if (!process)
         return;
@@ -85,7 +138,11 @@ void WorkerProcess::release()
     if (job_ == Job::Scan)
         process->kill();
     process->setParent(letGo());
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    stuck().push_back({process, fileSystems_});
+    connect(process, &QProcess::finished, process, [process] {
+        std::erase_if(stuck(), [process](const Stuck &entry) { return entry.process == process; });
+        process->deleteLater();
+    });
 }
 
 void WorkerProcess::setProgram(const QString &path)
@@ -93,24 +150,28 @@ void WorkerProcess::setProgram(const QString &path)
     programPath() = path;
 }
 
-QString WorkerProcess::program()
+HelperProgram::Found WorkerProcess::program()
 {
     if (!programPath().isEmpty())
-        return programPath();
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("tarvenix-worker.exe");
-#else
-    const QString name = QStringLiteral("tarvenix-worker");
-#endif
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
-                           QStringLiteral(TARVENIX_WORKER_FROM_PROGRAM) + QStringLiteral("/") + name);
+        return HelperProgram::check(NativePathText::fromText(programPath()));
+    return HelperProgram::locate(WorkerProtocol::programFileName());
 }
 
-void WorkerProcess::readLines()
+int WorkerProcess::stuckOn(const NativePath &fileSystem)
 {
-    while (process_ && process_->canReadLine()) {
-        QByteArray line = process_->readLine();
-        line.chop(1);
+    return static_cast<int>(std::count_if(stuck().begin(), stuck().end(), [&fileSystem](const Stuck &entry) {
+        return std::find(entry.fileSystems.begin(), entry.fileSystems.end(), fileSystem) !=
+               entry.fileSystems.end();
+    }));
+}
+
+void WorkerProcess::take(const QByteArray &bytes)
+{
+    pending_ += bytes;
+    qsizetype end = 0;
+    while (!released_ && (end = pending_.indexOf('\n')) >= 0) {
+        const QByteArray line = pending_.left(end);
+        pending_.remove(0, end + 1);
         emit lineRead(line);
     }
 }

@@ -1,54 +1,81 @@
 #pragma once
 
+#include "path/NativePath.h"
+#include "protocol/WorkerProtocol.h"
+#include "ui/HelperProgram.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <string>
+#include <vector>
 
 class QProcess;
 
 namespace tarvenix {
 
-// One job of `tarvenix-worker` (worker/ScanJob.h, worker/SaveJob.h), run for the window: the
-// program is started with the job's name, given `input` on its standard input, which is then
-// closed, and each line it writes is handed over as it arrives. Nothing here waits: a worker
-// held by a file system that stops answering holds nothing but itself.
+class WorkerOutput;
+
+// One job of the helper program `tarvenix-worker` (WorkerProtocol.h), run for the window: the
+// helper is found and checked (HelperProgram), started with the job's name, given `input` on its
+// standard input, which is then closed, and each line it writes is handed over as it arrives.
+// Nothing here waits: a helper held by a file system that stops answering holds nothing but
+// itself.
 //
-// lineRead() gives each whole line without its "\n"; ended() comes once the worker is gone
-// (`started` false when it could not be started at all), after its last line. Whoever starts
-// a worker lets it go with abandon(), also after ended(), and never deletes it in one of its
-// signals. Example: a scan of a 1000-byte file "a" emits lineRead("r 0 0 1000 1 0 1"),
-// then ended(true).
+// lineRead() gives each whole line without its "\n"; ended() comes once the helper is gone, after
+// its last line. When the helper cannot be run, unusable() comes instead, with the one sentence
+// the failure box shows, naming the helper and what is wrong with it:
+//   "No se puede usar el programa auxiliar /opt/t/libexec/tarvenix/tarvenix-worker: no existe."
+// Whoever starts a helper lets it go with abandon(), also after ended(), and never deletes it in
+// one of its signals.
+//
+// A helper let go while it still runs is stuck until it ends: the window's end of its output is
+// closed at once (on Linux; QProcess keeps a descriptor to learn of its end), and it counts in
+// stuckOn() for each of the file systems it was given (FileSystemName::of()).
+//
+// Example: a scan of a 1000-byte file "a" emits lineRead("r 0 0 1000 1 0 1"), then ended().
 class WorkerProcess : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Job { Scan, Save };
+    using Job = WorkerProtocol::Job;
 
-    WorkerProcess(Job job, const QByteArray &input, QObject *parent = nullptr);
-    // Lets the worker go as abandon() does.
+    WorkerProcess(Job job, const std::string &input, std::vector<NativePath> fileSystems,
+                  QObject *parent = nullptr);
+    // Lets the helper go as abandon() does.
     ~WorkerProcess() override;
 
-    // Nothing more is emitted, and this object is deleted later. A scan's worker is killed; a
+    // Nothing more is emitted, and this object is deleted later. A scan's helper is killed; a
     // save's is left to finish its save. The process is never waited for: it is deleted once
     // it ends, and never if it does not.
     void abandon();
 
-    // The program run: by default `tarvenix-worker` where the build puts it relative to the
-    // running program (TARVENIX_WORKER_FROM_PROGRAM: the same folder on Windows).
+    // The program run: by default the helper HelperProgram::locate() finds; a path set here
+    // (the tests') is checked by the same rule. An empty path goes back to the default.
     static void setProgram(const QString &path);
-    static QString program();
+    static HelperProgram::Found program();
+
+    // The helpers let go that still run, among those given `fileSystem`.
+    static int stuckOn(const NativePath &fileSystem);
 
 signals:
     void lineRead(const QByteArray &line);
-    void ended(bool started);
+    void ended();
+    void unusable(const QString &sentence);
 
 private:
     void release();
-    void readLines();
+    void take(const QByteArray &bytes);
+    void refuse(const QString &sentence);
 
     Job job_;
-    QProcess *process_ = nullptr; // null once abandoned
+    std::vector<NativePath> fileSystems_;
+    QProcess *process_ = nullptr; // null when not started, and once let go
+    WorkerOutput *output_ = nullptr;
+    QByteArray pending_; // output not yet a whole line
+    bool released_ = false;
 };
 
 } // namespace tarvenix

@@ -3,12 +3,15 @@
 //   tarvenix-worker scan     ScanJob.h
 //   tarvenix-worker save     SaveJob.h
 //
-// Exit code 0 once the job is done, 2 for an unknown job or malformed input.
+// Exit code WorkerProtocol::kExitDone once the job is done, kExitMalformed for an unknown job or
+// malformed input. No Qt: the process that writes the user's files loads the C++ library alone.
 
+#include "protocol/WorkerProtocol.h"
 #include "worker/SaveJob.h"
 #include "worker/ScanJob.h"
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -50,8 +53,10 @@ int main(int argc, char *argv[])
     // A reader gone (the window, or a FIFO being saved to) shows as a failed write.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    const std::string_view job = argc == 2 ? argv[1] : "";
-    if (job == "save") {
+    const std::optional<WorkerProtocol::Job> job = WorkerProtocol::jobNamed(argc == 2 ? argv[1] : "");
+    if (!job)
+        return WorkerProtocol::kExitMalformed;
+    if (*job == WorkerProtocol::Job::Save) {
         // A save is finished whatever ends the window: cut short, an in-place rewrite would
         // leave the file neither old nor new. The terminal's signals reach the whole group.
         std::signal(SIGINT, SIG_IGN);
@@ -59,14 +64,12 @@ int main(int argc, char *argv[])
 #ifdef SIGHUP
         std::signal(SIGHUP, SIG_IGN);
 #endif
-    } else if (job != "scan") {
-        return 2;
     }
     bool failed = false;
     const std::string input = readAll(failed);
     if (failed)
-        return 2;
-    if (job == "scan")
+        return WorkerProtocol::kExitMalformed;
+    if (*job == WorkerProtocol::Job::Scan)
         return ScanJob::run(input, writeLine);
     return SaveJob::run(input, writeLine);
 }

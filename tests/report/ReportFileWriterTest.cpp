@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -31,11 +32,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -43,6 +47,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -339,7 +344,7 @@ struct Existing {
     const char *name;
     std::function<void(const QDir &)> make;
     QStringList written; // the names that show the new report afterwards
-    bool replaced; // by a new file renamed into place (QSaveFile), rather than rewritten in place
+    bool replaced; // by a new file renamed into place, rather than rewritten in place
     QStringList created = {};
     bool large = false; // old and new contents beyond what is kept in memory
 
@@ -575,6 +580,191 @@ private:
     QString path_;
     QByteArray received_;
     std::thread thread_;
+};
+
+// Holds the reads (FAN_ACCESS_PERM) or opens (FAN_OPEN_PERM) that other threads and processes
+// make of marked files until the test lets them go, through fanotify permission events: a
+// writer stopped between two of its steps. The test's own reads of a marked file would be held
+// too, so it reads only through the held access's descriptor until end().
+class AccessHold
+{
+public:
+    AccessHold()
+        : watch_(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~AccessHold() { end(); }
+    AccessHold(const AccessHold &) = delete;
+    AccessHold &operator=(const AccessHold &) = delete;
+
+    // Empty when marked, else why this system cannot hold accesses.
+    QString mark(std::uint64_t mask, const QString &path)
+    {
+        if (watch_ &&
+            ::fanotify_mark(watch_.get(), FAN_MARK_ADD, mask, AT_FDCWD, localName(path).constData()) == 0)
+            return {};
+        return QStringLiteral("no fanotify permission events here: ") +
+               QString::fromLocal8Bit(std::strerror(errno));
+    }
+
+    // Lets every access go until one that `holds` picks, given a descriptor of the file accessed
+    // (its reads hold nothing); that one waits until release() or end(). False when none comes
+    // within 10 s.
+    bool holdWhen(const std::function<bool(int fd)> &holds)
+    {
+        while (!held_) {
+            if (!answer(10000, holds))
+                return false;
+        }
+        return true;
+    }
+
+    // Lets every other access go, the one held staying held, until `done` is true; false when it
+    // is not within 10 s.
+    bool serveUntil(const std::function<bool()> &done)
+    {
+        for (int tries = 0; tries < 10000; ++tries) {
+            if (done())
+                return true;
+            answer(1, [](int) { return false; });
+        }
+        return false;
+    }
+
+    void release()
+    {
+        if (held_)
+            answer(held_.get());
+        held_ = FileDescriptor();
+    }
+
+    // Lets every access go, those to come too.
+    void end()
+    {
+        release();
+        watch_ = FileDescriptor();
+    }
+
+private:
+    // Answers the accesses that come within `wait` ms, but for one that `holds` picks while none
+    // is held; false when none came.
+    bool answer(int wait, const std::function<bool(int fd)> &holds)
+    {
+        pollfd ready = {watch_.get(), POLLIN, 0};
+        if (::poll(&ready, 1, wait) != 1)
+            return false;
+        alignas(fanotify_event_metadata) char buffer[4096];
+        const ssize_t length = ::read(watch_.get(), buffer, sizeof buffer);
+        if (length <= 0)
+            return false;
+        auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer);
+        for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            FileDescriptor fd(event->fd);
+            if (!held_ && holds(fd.get()))
+                held_ = std::move(fd);
+            else
+                answer(fd.get());
+        }
+        return true;
+    }
+
+    void answer(int fd)
+    {
+        const fanotify_response allow = {fd, FAN_ALLOW};
+        EXPECT_EQ(::write(watch_.get(), &allow, sizeof allow), ssize_t(sizeof allow));
+    }
+
+    FileDescriptor watch_;
+    FileDescriptor held_;
+};
+
+// The bytes of the file `fd` has open; read through an access held by AccessHold, they hold nothing.
+QByteArray heldContent(int fd)
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (ssize_t count; (count = ::pread(fd, chunk, sizeof chunk, bytes.size())) > 0;)
+        bytes.append(chunk, count);
+    return bytes;
+}
+
+// The path of the file `fd` has open.
+QByteArray pathOf(int fd)
+{
+    std::vector<char> path(4096);
+    const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                                      path.data(), path.size());
+    return QByteArray(path.data(), length < 0 ? 0 : length);
+}
+
+// True when a lock request on the file `inode` waits for another's lock (a "->" line of
+// /proc/locks).
+bool lockAwaited(ino_t inode)
+{
+    const QByteArray file = ':' + QByteArray::number(quint64(inode)) + ' ';
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        if (line.contains("->") && line.contains(file))
+            return true;
+    return false;
+}
+
+// MeddlingFs.py mounted on a folder of its own for one test, in the mode and with the
+// arguments `arguments` ("plant", name, target, owner; "refuse-writes", name, content).
+class MeddlingMount
+{
+public:
+    explicit MeddlingMount(const QList<QByteArray> &arguments)
+    {
+        int out[2] = {-1, -1};
+        if (!folder_.isValid() || ::pipe2(out, O_CLOEXEC) != 0) {
+            whyNot_ = QStringLiteral("no folder or pipe");
+            return;
+        }
+        const FileDescriptor readEnd(out[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        const QByteArray mountPoint = localName(folder_.path());
+        std::vector<const char *> argv = {"/usr/bin/python3", TARVENIX_MEDDLING_FS, mountPoint.constData()};
+        for (const QByteArray &argument : arguments)
+            argv.push_back(argument.constData());
+        argv.push_back(nullptr);
+        const int spawned = ::posix_spawn(&fs_, argv[0], &actions, nullptr, const_cast<char **>(argv.data()),
+                                          environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            fs_ = -1;
+            whyNot_ = QStringLiteral("cannot run MeddlingFs.py");
+            return;
+        }
+        char line[64] = {};
+        pollfd ready = {readEnd.get(), POLLIN, 0};
+        if (::poll(&ready, 1, 10000) != 1 || ::read(readEnd.get(), line, sizeof line - 1) <= 0 ||
+            std::strncmp(line, "ready", 5) != 0)
+            whyNot_ = QStringLiteral("MeddlingFs.py did not mount: ") + QString::fromLocal8Bit(line);
+    }
+    ~MeddlingMount()
+    {
+        ::umount2(localName(folder_.path()).constData(), MNT_DETACH);
+        if (fs_ > 0) {
+            ::kill(fs_, SIGKILL);
+            ::waitpid(fs_, nullptr, 0);
+        }
+    }
+    MeddlingMount(const MeddlingMount &) = delete;
+    MeddlingMount &operator=(const MeddlingMount &) = delete;
+
+    const QString &whyNot() const { return whyNot_; }
+    QString path() const { return folder_.path(); }
+
+private:
+    QTemporaryDir folder_;
+    pid_t fs_ = -1;
+    QString whyNot_;
 };
 
 #endif
@@ -978,8 +1168,8 @@ TEST_P(NamesAsBytes, WriteTheFileNamed)
     struct stat after = {};
     ASSERT_EQ(::lstat((root + written).constData(), &after), 0);
     ASSERT_TRUE(S_ISREG(after.st_mode));
-    if (!existing.isEmpty()) { // rewritten in place: QSaveFile could not name it
-        ASSERT_EQ(after.st_ino, before.st_ino);
+    if (!existing.isEmpty()) { // one name, the saver's: replaced by a new file renamed over it
+        ASSERT_NE(after.st_ino, before.st_ino);
     }
     if (!link.isEmpty()) {
         ASSERT_EQ(::lstat((root + link).constData(), &after), 0);
@@ -989,11 +1179,13 @@ TEST_P(NamesAsBytes, WriteTheFileNamed)
 
 INSTANTIATE_TEST_SUITE_P(Names, NamesAsBytes, testing::ValuesIn(byteNames()), rowName<ByteNameRow>);
 
-// Another process appends to the file while it is rewritten in place. The writer is held at
-// its read of the old bytes (after it took the file's size) by a fanotify permission event,
+// Another process appends to a file while it is rewritten in place: while the writer reads the
+// old bytes (they are then part of them), or once it has written, cut and synced the report and
+// reads it back to check it. The writer is held at that read (a fanotify permission event)
 // while the test appends.
 struct AppendedRow {
     const char *name;
+    bool atTheCheck; // else at the read of the old bytes
     qint64 room; // bytes the writer may write; -1: no limit
     Outcome outcome;
 
@@ -1006,30 +1198,26 @@ class AppendedMeanwhile : public testing::TestWithParam<AppendedRow>
 
 TEST_P(AppendedMeanwhile, CountsOnlyTheReport)
 {
-    const auto &[name, room, outcome] = GetParam();
+    const auto &[name, atTheCheck, room, outcome] = GetParam();
     QTemporaryDir folder;
     const QDir dir(folder.path());
     const QByteArray old = "contenido viejo";
-    const QByteArray report = largeBytes(0, 4).left(130);
+    const QByteArray report = largeBytes(0, 4).left(700);
     const QByteArray appended = largeBytes(0, 5).left(520);
     plainFile(dir, kDatos, old);
     secondName(dir, kDatos);
     const QByteArray path = localName(dir.filePath(kDatos));
-    FileDescriptor watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC));
-    if (!watch ||
-        ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.constData()) != 0) {
-        const int error = errno;
-        GTEST_SKIP() << "no fanotify permission events here: " << std::strerror(error);
+    AccessHold hold;
+    if (const QString why = hold.mark(FAN_ACCESS_PERM, dir.filePath(kDatos)); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
     }
 
-    bool paused = false;
+    bool appendedThere = false;
     Outcome saved = Outcome::Written;
     const auto run = [&] {
         auto saving = std::async(std::launch::async, [&] { return save(dir.filePath(kDatos), report); });
-        pollfd ready = {watch.get(), POLLIN, 0};
-        fanotify_event_metadata event = {};
-        paused = ::poll(&ready, 1, 10000) == 1 && ::read(watch.get(), &event, sizeof event) == sizeof event;
-        if (paused) {
+        const auto letGo = qScopeGuard([&] { hold.end(); });
+        if (hold.holdWhen([&](int fd) { return !atTheCheck || heldContent(fd) == report; })) {
             // Under the writer's file size limit, which binds the whole process, lifted meanwhile.
             rlimit limit = {};
             ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -1037,14 +1225,10 @@ TEST_P(AppendedMeanwhile, CountsOnlyTheReport)
             limit.rlim_cur = RLIM_INFINITY;
             ::setrlimit(RLIMIT_FSIZE, &limit);
             const FileDescriptor appender(::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
-            paused = appender && ::write(appender.get(), appended.constData(), 520) == 520;
+            appendedThere = appender && ::write(appender.get(), appended.constData(), 520) == 520;
             ::setrlimit(RLIMIT_FSIZE, &held);
-            const fanotify_response allow = {event.fd, FAN_ALLOW};
-            paused = ::write(watch.get(), &allow, sizeof allow) == sizeof allow && paused;
-            ::close(event.fd);
         }
-        // Lets through any access still held, and stops holding more.
-        watch = FileDescriptor();
+        hold.end();
         saved = saving.get();
     };
     if (room < 0)
@@ -1052,17 +1236,371 @@ TEST_P(AppendedMeanwhile, CountsOnlyTheReport)
     else
         withFileSizeLimit(room, run);
 
-    ASSERT_TRUE(paused) << "the writer was not held at its read with the appended bytes";
+    ASSERT_TRUE(appendedThere) << "the writer was not held at its read with the appended bytes";
     ASSERT_EQ(saved, outcome);
     ASSERT_EQ(contentOf(dir.filePath(kDatos)), outcome == Outcome::Written ? report : old + appended);
     EXPECT_EQ(contentOf(dir.filePath(kOtro)), contentOf(dir.filePath(kDatos)));
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList({kDatos, kOtro}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, AppendedMeanwhile,
-    testing::Values(AppendedRow{"the report, the appended bytes cut", -1, Outcome::Written},
-                    AppendedRow{"failed write, the appended bytes kept", 100, Outcome::NotWrittenInFull}),
+    Moments, AppendedMeanwhile,
+    testing::Values(AppendedRow{"while the old bytes are read, the report, the appended bytes cut", false, -1,
+                                Outcome::Written},
+                    AppendedRow{"while the old bytes are read, failed write, the appended bytes kept", false,
+                                600, Outcome::NotWrittenInFull},
+                    AppendedRow{"after the report is written, the appended bytes kept", true, -1,
+                                Outcome::NotWrittenInFull}),
     rowName<AppendedRow>);
+
+// Two saves of one file of two names at once. The first is held where it reads back the
+// report it wrote; the second, started then, must wait for it rather than write over it.
+struct TwoSavesRow {
+    const char *name;
+    QString secondThrough;
+    int firstSize;
+    int secondSize;
+
+    friend void PrintTo(const TwoSavesRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class TwoSaves : public testing::TestWithParam<TwoSavesRow>
+{
+};
+
+TEST_P(TwoSaves, RunOneAfterTheOther)
+{
+    const auto &[name, secondThrough, firstSize, secondSize] = GetParam();
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    plainFile(dir, kDatos, QByteArray(1000, 'v'));
+    secondName(dir, kDatos);
+    const QByteArray first = largeBytes(0, 6).left(firstSize);
+    const QByteArray second = largeBytes(0, 7).left(secondSize);
+    struct stat status = {};
+    ASSERT_EQ(::stat(localName(dir.filePath(kDatos)).constData(), &status), 0);
+    AccessHold hold;
+    if (const QString why = hold.mark(FAN_ACCESS_PERM, dir.filePath(kDatos)); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+
+    auto firstSave = std::async(std::launch::async, [&] { return save(dir.filePath(kDatos), first); });
+    std::future<Outcome> secondSave;
+    {
+        const auto letGo = qScopeGuard([&] { hold.end(); });
+        ASSERT_TRUE(hold.holdWhen([&](int fd) { return heldContent(fd) == first; }));
+        secondSave = std::async(std::launch::async,
+                                [&] { return save(dir.filePath(secondThrough), second); });
+        // The second save's own reads go on: it waits for the first, or runs to its end.
+        ASSERT_TRUE(hold.serveUntil([&] {
+            return lockAwaited(status.st_ino) ||
+                   secondSave.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+    }
+
+    EXPECT_EQ(firstSave.get(), Outcome::Written);
+    ASSERT_EQ(secondSave.get(), Outcome::Written);
+    EXPECT_EQ(contentOf(dir.filePath(kDatos)), second);
+    EXPECT_EQ(contentOf(dir.filePath(kOtro)), second);
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList({kDatos, kOtro}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TwoSaves,
+    testing::Values(TwoSavesRow{"the second through the other name, shorter", kOtro, 407, 379},
+                    TwoSavesRow{"the second through the same name, longer", kDatos, 379, 407}),
+    rowName<TwoSavesRow>);
+
+// The folder of the path saved to is renamed and replaced by a link to another user's folder
+// while the writer is held between its steps: the file it looked at is the one it writes.
+struct SwapRow {
+    const char *name;
+    bool twoNames; // rewritten in place, held at the read of its old bytes; else replaced,
+        // held as its new file is made
+
+    friend void PrintTo(const SwapRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class FolderSwapped : public testing::TestWithParam<SwapRow>
+{
+};
+
+TEST_P(FolderSwapped, WritesTheFileLookedAt)
+{
+    const auto &[name, twoNames] = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a run as root";
+    }
+    QTemporaryDir top;
+    QDir root(top.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("d")) && root.mkdir(QStringLiteral("victima")));
+    const QDir d(root.filePath(QStringLiteral("d")));
+    const QDir victim(root.filePath(QStringLiteral("victima")));
+    plainFile(d);
+    if (twoNames)
+        secondName(d, kDatos);
+    plainFile(victim, kDatos, "de otro usuario\r\n");
+    chown(victim, kNobody, kNobody);
+    const QMap<QString, Entry> victimBefore = describe(victim.path());
+    const QByteArray report = reportBytes(kKilobyteReport);
+    AccessHold hold;
+    const QString why = twoNames ? hold.mark(FAN_ACCESS_PERM, d.filePath(kDatos))
+                                 : hold.mark(FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, d.path());
+    if (!why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+
+    auto saving = std::async(std::launch::async, [&] { return save(d.filePath(kDatos), report); });
+    {
+        const auto letGo = qScopeGuard([&] { hold.end(); });
+        ASSERT_TRUE(hold.holdWhen([&](int fd) { return twoNames || pathOf(fd).contains(".tarvenix-"); }));
+        ASSERT_TRUE(root.rename(QStringLiteral("d"), QStringLiteral("antes")));
+        symbolicLink(root, QStringLiteral("d"), QStringLiteral("victima"));
+    }
+
+    ASSERT_EQ(saving.get(), Outcome::Written);
+    compareEntries(describe(victim.path()), victimBefore);
+    const QDir before(root.filePath(QStringLiteral("antes")));
+    EXPECT_EQ(contentOf(before.filePath(kDatos)), report);
+    EXPECT_EQ(before.entryList(QDir::Files | QDir::Hidden),
+              twoNames ? QStringList({kDatos, kOtro}) : QStringList({kDatos}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FolderSwapped,
+                         testing::Values(SwapRow{"file of one name, replaced", false},
+                                         SwapRow{"file of two names, rewritten in place", true}),
+                         rowName<SwapRow>);
+
+// Links in a sticky folder that everyone may write to ("compartida", mode 1777, root's), made
+// by "nobody" or by the saver, to a folder only root may enter ("secreta"). Another user's link
+// is not followed, whether it leads to a file or to a name to be made, at the end of the path
+// or on the way; the saver's own is.
+struct SharedLinkRow {
+    const char *name;
+    QString link; // in "compartida"
+    QString target; // relative to the test's folder
+    QString saved; // relative to "compartida"
+    bool byNobody;
+    Outcome outcome;
+
+    friend void PrintTo(const SharedLinkRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class LinksInASharedFolder : public testing::TestWithParam<SharedLinkRow>
+{
+};
+
+TEST_P(LinksInASharedFolder, FollowedOnlyWhenTrusted)
+{
+    const auto &[name, link, target, saved, byNobody, outcome] = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a run as root";
+    }
+    QTemporaryDir top;
+    const QDir root(top.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("compartida")) && root.mkdir(QStringLiteral("secreta")));
+    ASSERT_EQ(::chmod(localName(root.filePath(QStringLiteral("compartida"))).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(localName(root.filePath(QStringLiteral("secreta"))).constData(), 0700), 0);
+    plainFile(QDir(root.filePath(QStringLiteral("secreta"))), QStringLiteral("secreto.txt"), "secreto\r\n");
+    const QString linkPath = root.filePath(QStringLiteral("compartida/") + link);
+    ASSERT_EQ(::symlink(localName(root.filePath(target)).constData(), localName(linkPath).constData()), 0);
+    if (byNobody) {
+        ASSERT_EQ(::lchown(localName(linkPath).constData(), kNobody, kNobody), 0);
+    }
+    const QMap<QString, QByteArray> before = snapshot(top.path());
+    const QByteArray report = reportBytes(kKilobyteReport);
+
+    ASSERT_EQ(save(root.filePath(QStringLiteral("compartida/") + saved), report), outcome);
+
+    if (outcome == Outcome::CannotCreate) {
+        EXPECT_EQ(snapshot(top.path()), before);
+    } else {
+        EXPECT_EQ(contentOf(root.filePath(target)), report);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LinksInASharedFolder,
+    testing::Values(SharedLinkRow{"another user's link to an existing file", kDatos, "secreta/secreto.txt",
+                                  kDatos, true, Outcome::CannotCreate},
+                    SharedLinkRow{"another user's link to a missing file", kDatos, "secreta/nuevo.txt",
+                                  kDatos, true, Outcome::CannotCreate},
+                    SharedLinkRow{"another user's link to a folder on the path", "sub", "secreta",
+                                  "sub/secreto.txt", true, Outcome::CannotCreate},
+                    SharedLinkRow{"own link to an existing file", kDatos, "secreta/secreto.txt", kDatos,
+                                  false, Outcome::Written},
+                    SharedLinkRow{"own link to a missing file", kDatos, "secreta/nuevo.txt", kDatos, false,
+                                  Outcome::Written}),
+    rowName<SharedLinkRow>);
+
+// A link planted in a shared sticky folder between the writer's look at the name (nothing
+// there) and its exclusive create, by a file system that plants it as the file is being made
+// (MeddlingFs.py): it is looked at again, and followed only if it is the saver's own.
+struct PlantedRow {
+    const char *name;
+    uid_t owner;
+    Outcome outcome;
+
+    friend void PrintTo(const PlantedRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class LinkPlantedMeanwhile : public testing::TestWithParam<PlantedRow>
+{
+};
+
+TEST_P(LinkPlantedMeanwhile, LookedAtAgain)
+{
+    const auto &[name, owner, outcome] = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a run as root";
+    }
+    QTemporaryDir top;
+    const QDir root(top.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("secreta")));
+    ASSERT_EQ(::chmod(localName(root.filePath(QStringLiteral("secreta"))).constData(), 0700), 0);
+    const QString target = root.filePath(QStringLiteral("secreta/nuevo.txt"));
+    MeddlingMount shared({"plant", localName(kDatos), localName(target), QByteArray::number(owner)});
+    if (!shared.whyNot().isEmpty()) {
+        GTEST_SKIP() << shared.whyNot().toStdString();
+    }
+    const QByteArray report = reportBytes(kKilobyteReport);
+
+    ASSERT_EQ(save(QDir(shared.path()).filePath(kDatos), report), outcome);
+
+    struct stat status = {};
+    ASSERT_EQ(::lstat(localName(QDir(shared.path()).filePath(kDatos)).constData(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was not planted";
+    EXPECT_EQ(contentOf(target), outcome == Outcome::Written ? report : QByteArray("<missing>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, LinkPlantedMeanwhile,
+                         testing::Values(PlantedRow{"by another user", kNobody, Outcome::CannotCreate},
+                                         PlantedRow{"by the saver", 0, Outcome::Written}),
+                         rowName<PlantedRow>);
+
+// A file rewritten in place on a disk that fails every write to it, also those that would put
+// its old contents back (MeddlingFs.py): the copy of the old contents stays beside it, and the
+// save names it by the folder of the path saved to.
+struct KeptCopyRow {
+    const char *name;
+    QString saved;
+
+    friend void PrintTo(const KeptCopyRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class OldContentsNotPutBack : public testing::TestWithParam<KeptCopyRow>
+{
+};
+
+TEST_P(OldContentsNotPutBack, NamesTheCopy)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a run as root";
+    }
+    MeddlingMount failing({"refuse-writes", localName(kDatos), kOld});
+    if (!failing.whyNot().isEmpty()) {
+        GTEST_SKIP() << failing.whyNot().toStdString();
+    }
+    const QByteArray folder = localName(failing.path());
+    const QByteArray prefix = folder + "/.datos.txt.tarvenix-";
+
+    const ReportFileWriter::Result result = ReportFileWriter::write(
+        (folder + '/' + localName(GetParam().saved)).toStdString(),
+        reportBytes(kKilobyteReport).toStdString());
+
+    ASSERT_EQ(result.outcome, Outcome::NotWrittenInFull);
+    const QByteArray kept = QByteArray::fromStdString(result.keptCopy);
+    ASSERT_TRUE(kept.startsWith(prefix) && kept.size() == prefix.size() + 6) << result.keptCopy;
+    EXPECT_EQ(contentOf(QFile::decodeName(kept)), kOld);
+    EXPECT_EQ(contentOf(QDir(failing.path()).filePath(kDatos)), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OldContentsNotPutBack,
+                         testing::Values(KeptCopyRow{"saved by its name", kDatos},
+                                         KeptCopyRow{"saved through a link", QStringLiteral("enlace")}),
+                         rowName<KeptCopyRow>);
+
+// A writer killed in the middle of an in-place rewrite. It runs in a child process under a file
+// size limit below the report's size, and a write that crosses the limit stops it in a signal
+// handler (SIGXFSZ), where the test kills it (SIGKILL): the file then holds part of the report
+// and none of its old bytes, which stay whole in a copy beside it.
+int heldSignal = -1;
+
+void holdAtTheLimit(int)
+{
+    [[maybe_unused]] const ssize_t told = ::write(heldSignal, "h", 1);
+    for (;;)
+        ::pause();
+}
+
+// A way of the existing files rewritten in place.
+struct KilledRow {
+    const char *name;
+
+    friend void PrintTo(const KilledRow &row, std::ostream *out) { *out << row.name; }
+};
+
+class KilledMidRewrite : public testing::TestWithParam<KilledRow>
+{
+};
+
+TEST_P(KilledMidRewrite, LeavesTheOldBytesBeside)
+{
+    const auto found = std::find_if(existingFiles().begin(), existingFiles().end(), [&](const Existing &e) {
+        return std::strcmp(e.name, GetParam().name) == 0;
+    });
+    ASSERT_NE(found, existingFiles().end());
+    QTemporaryDir folder;
+    const QString made = make(*found, folder.path());
+    if (made.startsWith(QStringLiteral("skip: "))) {
+        GTEST_SKIP() << made.mid(6).toStdString();
+    }
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QDir dir(folder.path());
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+    const QByteArray report = largeBytes(0, 8).left(4000);
+    const qint64 room = 1000;
+
+    int told[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        heldSignal = told[1];
+        struct sigaction action = {};
+        action.sa_handler = holdAtTheLimit;
+        const rlimit limit = {rlim_t(room), RLIM_INFINITY};
+        if (::sigaction(SIGXFSZ, &action, nullptr) == 0 && ::setrlimit(RLIMIT_FSIZE, &limit) == 0)
+            [[maybe_unused]]
+            const auto result = ReportFileWriter::write(localName(dir.filePath(kDatos)).toStdString(),
+                                                        report.toStdString());
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    const FileDescriptor heard(told[0]);
+    char byte = 0;
+    pollfd ready = {heard.get(), POLLIN, 0};
+    const bool held = ::poll(&ready, 1, 10000) == 1 && ::read(heard.get(), &byte, 1) == 1;
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(held) << "the writer was not held in its write";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    EXPECT_EQ(contentOf(dir.filePath(kDatos)), report.left(room));
+    QStringList left = dir.entryList(QDir::Files | QDir::Hidden);
+    const QStringList copies = left.filter(
+        QRegularExpression(QStringLiteral("^\\.datos\\.txt\\.tarvenix-\\w{6}$")));
+    ASSERT_EQ(copies.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_EQ(contentOf(dir.filePath(copies[0])), kOld);
+    left.removeOne(copies[0]);
+    EXPECT_EQ(left, names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KilledMidRewrite,
+                         testing::Values(KilledRow{"second name"}, KilledRow{"another owner"},
+                                         KilledRow{"access ACL"}),
+                         rowName<KilledRow>);
 
 // Where the system itself stands in the way: a file that is a mount point, a full file system,
 // a umask that leaves no write bit, what the kernel strips from a file written to. Every case
@@ -1216,6 +1754,36 @@ TEST(NamesAsBytes, WriteTheFileNamed)
 TEST(AppendedMeanwhile, CountsOnlyTheReport)
 {
     GTEST_SKIP() << "needs fanotify";
+}
+
+TEST(TwoSaves, RunOneAfterTheOther)
+{
+    GTEST_SKIP() << "needs fanotify";
+}
+
+TEST(FolderSwapped, WritesTheFileLookedAt)
+{
+    GTEST_SKIP() << "needs fanotify";
+}
+
+TEST(LinksInASharedFolder, FollowedOnlyWhenTrusted)
+{
+    GTEST_SKIP() << "needs Linux user ids";
+}
+
+TEST(LinkPlantedMeanwhile, LookedAtAgain)
+{
+    GTEST_SKIP() << "needs FUSE";
+}
+
+TEST(KilledMidRewrite, LeavesTheOldBytesBeside)
+{
+    GTEST_SKIP() << "needs fork";
+}
+
+TEST(OldContentsNotPutBack, NamesTheCopy)
+{
+    GTEST_SKIP() << "needs FUSE";
 }
 
 TEST(SystemEdges, Save)

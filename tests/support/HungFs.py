@@ -12,7 +12,8 @@ once the request has been read here. Killing this process (SIGKILL: SIGTERM wait
 requests) releases every waiting request with an error (ENOTCONN); then
 `fusermount3 -u -z MOUNTPOINT` (or `umount -l`) clears the mount.
 
-Writes "ready" on standard output once the mount answers.
+Writes "ready" on standard output once the mount answers, then "hung OP PATH" for each request
+that it holds, once the request has been read here (from then on its caller is beyond SIGKILL).
 
 A test:
     fs = subprocess.Popen([HungFs.py, mnt, "--hang", "getattr"], stdout=PIPE)
@@ -42,6 +43,7 @@ class HungFs(Operations):
 
     def __call__(self, op, path, *args):
         if op in self.hang_ops and path is not None and self.name in path:
+            print("hung", op, path, flush=True)
             threading.Event().wait()
         return super().__call__(op, path, *args)
 

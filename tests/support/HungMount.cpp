@@ -1,6 +1,7 @@
 #include "tests/support/HungMount.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace tarvenix::testing {
 
@@ -17,6 +18,21 @@ HungMount::HungMount(const QString &hang)
         whyNot_ = QStringLiteral("cannot mount a FUSE file system here (python3-fusepy, fuse3, /dev/fuse)");
         release();
     }
+}
+
+bool HungMount::waitForHung(int count)
+{
+    // The event loop runs meanwhile: the requests may wait on the window's own events (a
+    // helper's input still to be written).
+    return QTest::qWaitFor(
+        [this, count] {
+            while (fs_.canReadLine()) {
+                if (fs_.readLine().startsWith("hung "))
+                    ++hung_;
+            }
+            return hung_ >= count;
+        },
+        30000);
 }
 
 void HungMount::release()

@@ -26,12 +26,18 @@ public:
     const QString &whyNot() const { return whyNot_; }
     QString path() const { return folder_.path(); }
 
+    // Runs the event loop until `count` requests in all have been held since the mount
+    // (HungFs.py's "hung" lines), their callers beyond SIGKILL from then on; false when they do
+    // not come.
+    bool waitForHung(int count);
+
     void release();
 
 private:
     QTemporaryDir folder_;
     QProcess fs_;
     QString whyNot_;
+    int hung_ = 0;
 };
 
 } // namespace tarvenix::testing

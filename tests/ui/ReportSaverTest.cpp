@@ -839,10 +839,28 @@ void ReportSaverTest::failures_data()
 
     QTest::newRow("folder that does not exist") << "falta/datos.txt"
                                                 << "Cannot create file " << QString();
-    QTest::newRow("the save's process cannot start") << "datos.txt"
-                                                     << "Cannot create file "
-                                                     << "/nonexistent/worker";
+    QTest::newRow("the save's helper is missing")
+        << "datos.txt"
+        << "No se puede usar el programa auxiliar /nonexistent/worker: no existe."
+        << "/nonexistent/worker";
 #ifdef Q_OS_LINUX
+    QTest::newRow("the save's helper cannot be run")
+        << "datos.txt"
+        << "No se puede usar el programa auxiliar /etc/passwd: no se puede ejecutar."
+        << "/etc/passwd";
+    // A helper that answers as the writer does when it could not put the old contents back.
+    static QTemporaryDir helpers;
+    const QString keepsACopy = helpers.filePath(QStringLiteral("keeps-a-copy"));
+    QFile script(keepsACopy);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat > /dev/null\necho not-written-in-full 2f746d702f612e7e31\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                  QFileDevice::ExeOther));
+    QTest::newRow("the old contents stay in a copy")
+        << "datos.txt"
+        << "Stream write error. El contenido anterior del fichero queda en /tmp/a.~1" << keepsACopy;
     QTest::newRow("name not UTF-8, picked as shown")
         << QStringLiteral(u"tg\uFFFD.txt") << "Cannot create file " << QString();
     QTest::newRow("device that takes nothing") << "lleno.txt"

@@ -4,6 +4,7 @@
 
 #include "tests/support/HungMount.h"
 #include "ui/DropSizeController.h"
+#include "ui/FileSystemName.h"
 #include "ui/UnidadMenuPrincipal.h"
 #include "ui/WorkerProcess.h"
 
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <fstream>
@@ -33,6 +35,13 @@ using namespace tarvenix;
 namespace {
 
 const QString bytesPrompt = QStringLiteral("Introduzca los Bytes para calcular");
+
+// The window's open files.
+int openFiles()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 } // namespace
 
@@ -60,6 +69,10 @@ private slots:
 
     void measuredAtStartUp();
     void aHungPathDoesNotHoldTheWindowAtStartUp();
+
+    void helperUnusable_data();
+    void helperUnusable();
+    void stuckHelpersAreBoundedPerFileSystem();
 
 private:
     QWidget *target(const QString &name) const;
@@ -436,6 +449,92 @@ void TestDropSize::aHungPathDoesNotHoldTheWindowAtStartUp()
     QVERIFY(summary->text().startsWith(QStringLiteral(u"Calculando\u2026")));
     QTest::keyClicks(entry, QStringLiteral("2"));
     QCOMPARE(summary->text(), QStringLiteral("2 Bytes"));
+}
+
+void TestDropSize::helperUnusable_data()
+{
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("missing") << "/nonexistent/worker"
+                             << "No se puede usar el programa auxiliar /nonexistent/worker: no existe.";
+    QTest::newRow("not executable")
+        << "/etc/passwd"
+        << "No se puede usar el programa auxiliar /etc/passwd: no se puede ejecutar.";
+}
+
+// The failure box names the helper and what is wrong with it; the window goes on converting.
+void TestDropSize::helperUnusable()
+{
+    QFETCH(QString, helper);
+    QFETCH(QString, sentence);
+    WorkerProcess::setProgram(helper);
+    const auto realWorker = qScopeGuard([] { WorkerProcess::setProgram(QStringLiteral(TARVENIX_WORKER)); });
+    QStringList shown;
+    window = std::make_unique<TformMenuPrincipal>(
+        [] {
+            return RegionalSettings{',', '.'};
+        },
+        [&shown](const QString &message, QWidget *) { shown << message; });
+    window->show();
+    controller = window->findChild<DropSizeController *>(QStringLiteral("dropSizeController"));
+    entry = window->findChild<QLineEdit *>(QStringLiteral("txtCatalogarTamano"));
+    summary = window->findChild<QLabel *>(QStringLiteral("lInfoTamano"));
+    QTest::keyClicks(entry, QStringLiteral("7"));
+
+    QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
+    QTRY_COMPARE(shown, QStringList{sentence});
+    QVERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("7"));
+    QCOMPARE(summary->text(), QStringLiteral("7 Bytes"));
+    QTest::keyClicks(entry, QStringLiteral("0"));
+    QCOMPARE(summary->text(), QStringLiteral("70 Bytes"));
+}
+
+// Helpers stuck on a file system that stops answering keep no pipe of the window's open, and once
+// the bound is reached, a drop from that file system says so and starts none; drops from any other
+// file system are measured, and once the helpers end, the file system takes drops again.
+void TestDropSize::stuckHelpersAreBoundedPerFileSystem()
+{
+    testing::HungMount mount(QStringLiteral("getattr"));
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.whyNot()));
+    // A folder of its own for each drop: FUSE looks up one name at a time in a folder, and a
+    // second lookup there would wait in the kernel without reaching the file system.
+    const auto stuck = [&mount](int drop) {
+        const QString name = QStringLiteral("d%1").arg(drop);
+        QDir(mount.path()).mkdir(name);
+        return QUrl::fromLocalFile(mount.path() + QLatin1Char('/') + name + QStringLiteral("/colgado"));
+    };
+    const NativePath fileSystem = FileSystemName::of(QFile::encodeName(mount.path()).toStdString());
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(fileSystem)), mount.path());
+    const int bound = DropSizeController::kStuckHelpersPerFileSystem;
+    // The descriptors Qt opens once, with the first helper it starts, are not counted.
+    QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
+    QTRY_VERIFY(!controller->isScanning());
+    const int before = openFiles();
+
+    for (int drop = 1; drop <= bound; ++drop) {
+        QVERIFY(drag(window.get(), {stuck(drop)}));
+        QVERIFY2(mount.waitForHung(drop), qPrintable(QString::number(drop)));
+        QCOMPARE(WorkerProcess::stuckOn(fileSystem), drop - 1);
+    }
+    QVERIFY(drag(window.get(), {stuck(0)}));
+    QVERIFY(!controller->isScanning());
+    QCOMPARE(WorkerProcess::stuckOn(fileSystem), bound);
+    QCOMPARE(summary->text(), QStringLiteral("El sistema de ficheros de %1 no responde").arg(mount.path()));
+    // Each stuck helper keeps one descriptor: the one QProcess learns of its end by.
+    QTRY_COMPARE(openFiles(), before + bound);
+
+    QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(entry->text(), QStringLiteral("1000"));
+
+    mount.release();
+    QTRY_COMPARE(WorkerProcess::stuckOn(fileSystem), 0);
+    QVERIFY(drag(window.get(), {stuck(0)}));
+    QTRY_VERIFY(!controller->isScanning());
+    QCOMPARE(summary->text(), QStringLiteral("0 Bytes (1 elemento sin leer)"));
 }
 
 QTEST_MAIN(TestDropSize)

@@ -1,15 +1,20 @@
-// The worker's jobs as the window frames them and reads them back: the scan's records, the
-// command line's names of nothing, and a save whose input was cut short.
+// The worker's jobs as the window frames them and reads them back (WorkerProtocol): the scan's
+// records, the command line's names of nothing, a save whose input was cut short, the save's
+// answers; and the helper program itself, which loads no Qt.
 
+#include "protocol/WorkerProtocol.h"
 #include "worker/SaveJob.h"
 #include "worker/ScanJob.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,27 +99,25 @@ TEST_F(InScratchFolder, ScanLeavesOutNamesOfNothingOnlyWhenAsked)
     // clang-format on
     for (const Row &row : rows) {
         int exitCode = -1;
-        const std::vector<std::string> lines = linesOf(&ScanJob::run, ScanJob::input(row.paths, row.leaveOut),
-                                                       exitCode);
+        const std::vector<std::string> lines = linesOf(
+            &ScanJob::run, WorkerProtocol::scanInput({row.paths, row.leaveOut}), exitCode);
         EXPECT_EQ(exitCode, 0) << row.name;
         ASSERT_FALSE(lines.empty()) << row.name;
         const std::string expected = "r 0 0 " + std::to_string(row.bytes) + ' ' + std::to_string(row.files) +
                                      ' ' + std::to_string(row.unreadable) + ' ' +
                                      std::to_string(row.measured) + '\n';
         EXPECT_EQ(lines.back(), expected) << row.name;
-        const auto record = ScanJob::record(
+        const auto record = WorkerProtocol::scanRecord(
             std::string_view(lines.back()).substr(0, lines.back().size() - 1));
-        ASSERT_TRUE(record && std::holds_alternative<ScanJob::End>(*record)) << row.name;
-        const ScanJob::End &end = std::get<ScanJob::End>(*record);
-        EXPECT_EQ(end.result.status, ScanStatus::Complete) << row.name;
-        EXPECT_EQ(end.result.bytes, (ByteCount{row.bytes, 0})) << row.name;
-        EXPECT_EQ(end.result.files, row.files) << row.name;
-        EXPECT_EQ(end.result.unreadable, row.unreadable) << row.name;
-        EXPECT_EQ(end.measured, row.measured) << row.name;
+        ASSERT_TRUE(record && std::holds_alternative<WorkerProtocol::ScanEnd>(*record)) << row.name;
+        EXPECT_EQ(
+            std::get<WorkerProtocol::ScanEnd>(*record),
+            (WorkerProtocol::ScanEnd{true, ByteCount{row.bytes, 0}, row.files, row.unreadable, row.measured}))
+            << row.name;
     }
 }
 
-TEST(ScanJob, Records)
+TEST(WorkerProtocol, ScanRecords)
 {
     struct Row {
         const char *line;
@@ -135,11 +138,15 @@ TEST(ScanJob, Records)
     };
     // clang-format on
     for (const Row &row : rows)
-        EXPECT_EQ(ScanJob::record(row.line).has_value(), row.valid) << row.line;
-    const auto progress = ScanJob::record("p 12 1 5");
-    ASSERT_TRUE(progress && std::holds_alternative<ScanProgress>(*progress));
-    EXPECT_EQ(std::get<ScanProgress>(*progress).files, 12U);
-    EXPECT_EQ(std::get<ScanProgress>(*progress).bytes, (ByteCount{5, 1}));
+        EXPECT_EQ(WorkerProtocol::scanRecord(row.line).has_value(), row.valid) << row.line;
+    const auto progress = WorkerProtocol::scanRecord("p 12 1 5");
+    ASSERT_TRUE(progress && std::holds_alternative<WorkerProtocol::ScanProgress>(*progress));
+    EXPECT_EQ(std::get<WorkerProtocol::ScanProgress>(*progress),
+              (WorkerProtocol::ScanProgress{12, ByteCount{5, 1}}));
+    EXPECT_EQ(WorkerProtocol::scanLine(*progress), "p 12 1 5\n");
+    const auto failed = WorkerProtocol::scanRecord("r 2 0 0 0 0 1");
+    ASSERT_TRUE(failed && std::holds_alternative<WorkerProtocol::ScanEnd>(*failed));
+    EXPECT_FALSE(std::get<WorkerProtocol::ScanEnd>(*failed).complete);
 }
 
 // A path cut short, or no flag, is no input: nothing is scanned.
@@ -157,7 +164,7 @@ TEST(ScanJob, MalformedInputIsRefused)
 TEST_F(InScratchFolder, SaveWritesOnlyAWholeReport)
 {
     const std::string path = (folder_ / "informe.txt").string();
-    const std::string whole = SaveJob::input(path, std::string("dos\r\n\0x", 7));
+    const std::string whole = WorkerProtocol::saveInput({path, std::string("dos\r\n\0x", 7)});
     struct Row {
         const char *name;
         std::string input;
@@ -169,10 +176,10 @@ TEST_F(InScratchFolder, SaveWritesOnlyAWholeReport)
         {"cut short", whole.substr(0, whole.size() - 1), 2, {}, ""},
         {"too long", whole + "y", 2, {}, ""},
         {"no length", path + '\0', 2, {}, ""},
-        {"no path", SaveJob::input("", "x"), 2, {}, ""},
+        {"no path", WorkerProtocol::saveInput({"", "x"}), 2, {}, ""},
         {"whole", whole, 0, {"written\n"}, std::string("dos\r\n\0x", 7)},
         {"a folder that is not there",
-         SaveJob::input(path + "/x", "x"),
+         WorkerProtocol::saveInput({path + "/x", "x"}),
          0,
          {"cannot-create\n"},
          std::string("dos\r\n\0x", 7)},
@@ -184,8 +191,61 @@ TEST_F(InScratchFolder, SaveWritesOnlyAWholeReport)
         std::ifstream file(path, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), row.content) << row.name;
     }
-    EXPECT_EQ(SaveJob::outcome("written"), ReportFileWriter::Outcome::Written);
-    EXPECT_EQ(SaveJob::outcome("cannot-create"), ReportFileWriter::Outcome::CannotCreate);
-    EXPECT_EQ(SaveJob::outcome("not-written-in-full"), ReportFileWriter::Outcome::NotWrittenInFull);
-    EXPECT_EQ(SaveJob::outcome("written "), std::nullopt);
+}
+
+// The save's answer as the window reads it back, the kept copy's name by its bytes.
+TEST(WorkerProtocol, SaveAnswers)
+{
+    using Outcome = WorkerProtocol::SaveOutcome;
+    struct Row {
+        const char *line;
+        std::optional<WorkerProtocol::SaveAnswer> answer;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"written",                                 WorkerProtocol::SaveAnswer{Outcome::Written, {}}},
+        {"cannot-create",                           WorkerProtocol::SaveAnswer{Outcome::CannotCreate, {}}},
+        {"not-written-in-full",                     WorkerProtocol::SaveAnswer{Outcome::NotWrittenInFull, {}}},
+        {"not-written-in-full 2f612e7e31",          WorkerProtocol::SaveAnswer{Outcome::NotWrittenInFull, "/a.~1"}},
+        {"not-written-in-full 2f0aff",              WorkerProtocol::SaveAnswer{Outcome::NotWrittenInFull, "/\n\xff"}},
+        {"not-written-in-full ",                    std::nullopt},
+        {"not-written-in-full 2f6",                 std::nullopt},
+        {"not-written-in-full 2F",                  std::nullopt},
+        {"written ",                                std::nullopt},
+        {"Written",                                 std::nullopt},
+        {"",                                        std::nullopt},
+    };
+    // clang-format on
+    for (const Row &row : rows) {
+        EXPECT_EQ(WorkerProtocol::saveAnswer(row.line), row.answer) << row.line;
+        if (row.answer) {
+            EXPECT_EQ(WorkerProtocol::saveLine(*row.answer), std::string(row.line) + '\n') << row.line;
+        }
+    }
+}
+
+TEST(WorkerProtocol, Jobs)
+{
+    for (const WorkerProtocol::Job job : {WorkerProtocol::Job::Scan, WorkerProtocol::Job::Save})
+        EXPECT_EQ(WorkerProtocol::jobNamed(WorkerProtocol::jobName(job)), job);
+    EXPECT_EQ(WorkerProtocol::jobNamed("Scan"), std::nullopt);
+    EXPECT_EQ(WorkerProtocol::jobNamed(""), std::nullopt);
+}
+
+// The process that writes the user's files loads no Qt (nor ICU and glib with it): every library
+// the dynamic loader would load for the helper, as ldd lists them.
+TEST(WorkerProgram, LoadsNoQt)
+{
+    if (std::system("command -v ldd > /dev/null") != 0)
+        GTEST_SKIP() << "no ldd here to list the libraries the helper loads";
+    const std::string command = std::string("ldd '") + TARVENIX_WORKER + "'";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+    ASSERT_TRUE(pipe);
+    std::string listing;
+    char buffer[4096];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        listing.append(buffer, read);
+    ASSERT_NE(listing.find("libc.so"), std::string::npos) << listing;
+    for (const char *library : {"libQt", "libicu", "libglib"})
+        EXPECT_EQ(listing.find(library), std::string::npos) << library << " in\n" << listing;
 }
