@@ -11,7 +11,8 @@ namespace {
 QString lookUp(LCTYPE type)
 {
     wchar_t value[2] = {};
-    const int stored = GetLocaleInfoW(GetThreadLocale(), type, value, 2);
+    // The user's own settings, asked by name: the thread's locale stays as it is.
+    const int stored = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, value, 2);
     // `stored` counts the terminating zero.
     return stored <= 0 ? QString() : QString::fromWCharArray(value, stored - 1);
 }
@@ -20,7 +21,6 @@ QString lookUp(LCTYPE type)
 
 WindowsRegionalSettings::Separators WindowsRegionalSettings::separators()
 {
-    SetThreadLocale(LOCALE_USER_DEFAULT);
     return {lookUp(LOCALE_SDECIMAL), lookUp(LOCALE_STHOUSAND)};
 }
 

@@ -10,10 +10,11 @@ namespace tarvenix {
 // Windows only: the user's decimal and thousands separators as Windows' own regional settings
 // give them, and the notice that they may have changed.
 //
-// separators() first sets the thread's locale to the user's default one, so a change of the
-// user's locale itself is seen, then asks GetLocaleInfoW for its LOCALE_SDECIMAL and
-// LOCALE_STHOUSAND into room for one character and the terminating zero, so a value of two or
-// more characters does not fit and the call fails, giving an empty value. The UTF-16 form is
+// separators() asks GetLocaleInfoEx for the LOCALE_SDECIMAL and LOCALE_STHOUSAND of the user's
+// default locale (LOCALE_NAME_USER_DEFAULT), so a change of the user's locale itself is seen
+// and the thread's locale is left as it is, into room for one character and the terminating
+// zero, so a value of two or more characters does not fit and the call fails, giving an empty
+// value. The UTF-16 form is
 // asked, not the 8-bit one, so the value maps to the Windows-1252 byte in which the conversion
 // works whatever the system's code page (RegionalSettingsReader maps it).
 //

@@ -4,9 +4,9 @@
 #
 # TARVENIX_MSI_COMMAND is wixl's command line for this source and these files without the
 # version and the output; append
-#   -D Version=1.0.1016 -D VersionText=1.0.1.16 -o OUT.msi
-# to make a package (the installer test makes an older one so). TARVENIX_MSI_PROGRAM_FILES names
-# the files the package puts into the installation folder.
+#   -D Version=1.0.1016 -D NextVersion=1.0.1017 -D VersionText=1.0.1.16 -o OUT.msi
+# to make a package (the installer test makes an older one and a rebuilt one so).
+# TARVENIX_MSI_PROGRAM_FILES names the files the package puts into the installation folder.
 
 # Every program that goes into the installation folder, a target of this project each; the
 # shortcuts start tarvenix.exe. A program missing here is left out with a warning.
@@ -27,6 +27,10 @@ if(tweak STREQUAL "")
 endif()
 math(EXPR build_field "${PROJECT_VERSION_PATCH} * 1000 + ${tweak}")
 set(TARVENIX_MSI_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${build_field})
+# Where the range of versions that count as this one ends (a rebuilt package replaces one of the
+# same version).
+math(EXPR next_build_field "${build_field} + 1")
+set(TARVENIX_MSI_NEXT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${next_build_field})
 
 # wixl takes files only by paths relative to its source: the source, the icon and the programs
 # are put together in one folder.
@@ -67,7 +71,7 @@ add_custom_command(OUTPUT ${TARVENIX_MSI_FILE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${program_folder}
     ${strip_commands}
     COMMAND ${TARVENIX_MSI_COMMAND} -D Version=${TARVENIX_MSI_VERSION}
-        -D VersionText=${PROJECT_VERSION} -o ${TARVENIX_MSI_FILE}
+        -D NextVersion=${TARVENIX_MSI_NEXT_VERSION} -D VersionText=${PROJECT_VERSION} -o ${TARVENIX_MSI_FILE}
     DEPENDS ${built_programs} ${wxs} ${msi_folder}/MAINICON.ico
     BYPRODUCTS ${stripped_programs}
     COMMENT "Making the Windows Installer package tarvenix-${PROJECT_VERSION}-x64.msi"

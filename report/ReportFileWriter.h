@@ -51,11 +51,37 @@ namespace tarvenix {
 //   blocking: a FIFO that no program is reading cannot be created, and the write gives up when
 //   no byte has gone through for kStallLimit.
 // Where the file system keeps no locks the in-place rewrite goes on without one, its read-back
-// still telling whether the file holds the report. Elsewhere the file is replaced through
-// QSaveFile, or written in place where the folder takes no new file.
+// still telling whether the file holds the report.
+//
+// On Windows (Win32 calls alone) the path is made absolute in the \\?\ form, so that it may pass
+// 260 characters; a symbolic link is followed to the file it names. The folder is opened once
+// and held without delete sharing until the save ends, and every later call names files
+// relative to that handle (ReplaceFileW, which takes names only, gets the folder's own resolved
+// name, checked again right before). By what the name holds:
+// - Nothing: a new file made with FILE_CREATE and written through the handle that made it,
+//   removed again on failure.
+// - A read-only file (FILE_ATTRIBUTE_READONLY), also for an administrator, or a folder: not
+//   written. A file that cannot be opened for writing now (held open without sharing, security
+//   that allows no writing): not written.
+// - A file of one name: the report is written and flushed to a new file beside it (hidden and
+//   system attributes given from the start), which ReplaceFileW puts in the file's place,
+//   keeping its security (owner, ACLs), attributes, alternate data streams, creation time and
+//   object id; the old file is moved to a name beside it meanwhile and removed last, or put
+//   back when the new file cannot be read back exactly. Where replacing fails with the file
+//   still in place (a share that renames no file, a file open without delete sharing, security
+//   the new file may not take, a folder that takes no new file), rewritten in place.
+// - A file of more than one name (hard links): rewritten in place, so that every name keeps it.
+// An in-place rewrite holds an exclusive lock (LockFileEx) on the whole file from before its
+// old contents are read until the new ones are flushed and read back, so two saves of one file
+// run one after the other and no other program writes to it meanwhile; the old contents are
+// first copied to a new file beside it and flushed (kept in memory alone where the folder takes
+// no new file; a copy that cannot be written fails the save with the file untouched). A
+// failure puts the old contents back from it; where even that fails, the copy stays and
+// `keptCopy` names it. Every Written comes after FlushFileBuffers and a read-back of exactly
+// `bytes`.
 //
 // Input: `path`, the full path as the system names it (bytes, not necessarily UTF-8; on Windows
-// UTF-8); `bytes`, the exact content. SIGPIPE must be ignored (the application does so at
+// UTF-16); `bytes`, the exact content. SIGPIPE must be ignored (the application does so at
 // start-up), so that a FIFO's reader leaving shows as a failed write.
 // Output: how it went; only after Written does the file hold exactly `bytes`.
 //

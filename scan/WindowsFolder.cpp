@@ -1,5 +1,7 @@
 #include "scan/WindowsFolder.h"
 
+#include "path/WindowsLongPath.h"
+
 #include <winioctl.h>
 
 #include <cwchar>
@@ -11,30 +13,6 @@ namespace tarvenix {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// `path` made absolute, in the form that takes up to 32767 characters: C:\a -> \\?\C:\a,
-// \\server\share -> \\?\UNC\server\share. Empty when the system cannot make it absolute.
-NativePath longPath(const NativePath &path)
-{
-    const std::wstring_view view(path);
-    if (view.starts_with(LR"(\\?\)") || view.starts_with(LR"(\\.\)"))
-        return path;
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const auto room = static_cast<DWORD>(full.size());
-        const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
-        if (length == 0)
-            return {};
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.resize(length);
-    }
-    if (full.starts_with(LR"(\\)"))
-        return LR"(\\?\UNC\)" + full.substr(2);
-    return LR"(\\?\)" + full;
-}
 
 } // namespace
 
@@ -55,7 +33,7 @@ FolderEntry WindowsFolder::look(const NativePath &path)
 {
     FolderEntry found;
     found.kind = FolderEntry::Kind::Unreadable;
-    const NativePath full = longPath(path);
+    const NativePath full = windowsLongPath(path);
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
     const std::unique_ptr<void, Closer> handle(
         ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
@@ -83,7 +61,7 @@ bool WindowsFolder::onRotatingDisk(const NativePath &path)
     // The volume that holds the path, as \\?\Volume{...}\, and then the device behind it. A
     // share (\\?\UNC\...) is no disk of this machine; a local path is asked for without the
     // \\?\ prefix, as GetVolumePathNameW surely takes it.
-    NativePath full = longPath(path);
+    NativePath full = windowsLongPath(path);
     if (full.starts_with(LR"(\\?\UNC\)"))
         return false;
     if (full.starts_with(LR"(\\?\)"))
@@ -115,7 +93,7 @@ bool WindowsFolder::onRotatingDisk(const NativePath &path)
 WindowsFolder::Opening WindowsFolder::open(const WindowsFolder *parent, const NativePath &name)
 {
     if (!parent) {
-        path_ = longPath(name);
+        path_ = windowsLongPath(name);
     } else {
         path_.reserve(parent->path_.size() + 1 + name.size());
         path_ = parent->path_;

@@ -19,6 +19,7 @@ constexpr quint16 kSpanishSpain = 0x0C0A;
 constexpr quint16 kTypeIcon = 3;
 constexpr quint16 kTypeGroupIcon = 14;
 constexpr quint16 kTypeVersion = 16;
+constexpr quint16 kTypeManifest = 24;
 
 // Little-endian reads with bounds checks: a read past the end fails the test instead of
 // reading garbage.
@@ -204,6 +205,7 @@ private slots:
     void iconIs32x32With16ColoursAndMask();
     void versionBlockHoldsEveryField();
     void iconIsCompiledInAsMAINICON();
+    void manifestIsCompiledInAsResourceOne();
     void desktopEntryNamesTheProgram();
     void appStreamMetadataMatches();
 
@@ -368,7 +370,22 @@ void ResourcesTest::iconIsCompiledInAsMAINICON()
     QCOMPARE(image->data.size(), 744);
     QCOMPARE(image->data, iconFile().mid(22));
 
-    QCOMPARE(resources_.size(), 3); // the image, its group and the version block
+    QCOMPARE(resources_.size(), 4); // the image, its group, the manifest and the version block
+}
+
+// The application manifest, read by the system when the program starts: resource 1 of type
+// RT_MANIFEST, the file's bytes unchanged.
+void ResourcesTest::manifestIsCompiledInAsResourceOne()
+{
+    if (!hasResourceCompiler())
+        QSKIP(kNoResourceCompiler);
+    const Resource *manifest = find(resources_, QStringLiteral("#%1").arg(kTypeManifest));
+    QVERIFY(manifest != nullptr);
+    QCOMPARE(manifest->name, QStringLiteral("#1"));
+    QCOMPARE(manifest->language, kSpanishSpain);
+    QFile file(QStringLiteral(TARVENIX_MANIFEST_FILE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(manifest->data, file.readAll());
 }
 
 void ResourcesTest::desktopEntryNamesTheProgram()

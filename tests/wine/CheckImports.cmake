@@ -10,7 +10,7 @@ set(system_dlls
     advapi32.dll comdlg32.dll d3d9.dll dwmapi.dll dwrite.dll gdi32.dll imm32.dll kernel32.dll
     msvcrt.dll netapi32.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll shlwapi.dll
     user32.dll userenv.dll uxtheme.dll version.dll winmm.dll ws2_32.dll wtsapi32.dll
-    authz.dll mpr.dll shcore.dll d3d11.dll dxgi.dll)
+    authz.dll mpr.dll shcore.dll d3d11.dll dxgi.dll ntdll.dll)
 list(TRANSFORM system_dlls TOLOWER)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)

@@ -12,6 +12,8 @@ In a new Wine prefix in WORK_FOLDER (emptied first), on its own Xvfb:
   replaces it: every program under Program Files\\Tarvenix, a Start menu and a "Send to"
   shortcut, one entry in the installed-programs list with the version and the publisher;
 - the older package, tried again, is refused and changes nothing;
+- a package rebuilt from the same source with the same version replaces the installed one:
+  still one entry in the list, the same files and shortcuts;
 - the Start menu shortcut starts the program, whose window titled "Tarvenix" appears and
   closes on Escape;
 - `msiexec /x PACKAGE /qn` leaves no file behind that was not there before the first
@@ -124,11 +126,36 @@ class WinePrefix(XDisplay):
                          recursive=True)
 
 
+def make_package(wixl, version, output):
+    """A package of `version` (three fields) from the same source and files."""
+    fields = version.split(".")
+    following = ".".join(fields[:-1] + [str(int(fields[-1]) + 1)])
+    made = subprocess.run(wixl + ["-D", "Version=" + version, "-D", "NextVersion=" + following,
+                                  "-D", "VersionText=" + version, "-o", output],
+                          capture_output=True, timeout=120)
+    check(made.returncode == 0, "the package %s: %s" % (output, made.stderr.decode(errors="replace")))
+
+
+def check_installed(prefix, version, publisher, programs):
+    """Every program under Program Files, both shortcuts, one entry of `version`."""
+    folder = os.path.join(prefix.drive_c, "Program Files", "Tarvenix")
+    check(sorted(os.listdir(folder)) == sorted(programs),
+          "Program Files\\Tarvenix holds %r" % sorted(os.listdir(folder)))
+    for place in (os.path.join("Start Menu", "Programs"), "SendTo"):
+        check(len(prefix.shortcuts(place)) == 1, "no single Tarvenix.lnk in %s" % place)
+    entries = list(prefix.installed().values())
+    check(len(entries) == 1, "installed-programs entries: %r" % entries)
+    check(entries[0].get("DisplayVersion") == version
+          and entries[0].get("Publisher") == publisher,
+          "the installed-programs entry: %r" % entries[0])
+    return entries
+
+
 def run(work, package, version, publisher, programs, wixl):
     older = os.path.join(work, "older.msi")
-    made = subprocess.run(wixl + ["-D", "Version=0.0.1", "-D", "VersionText=0.0.1", "-o", older],
-                          capture_output=True, timeout=120)
-    check(made.returncode == 0, "the older package: %s" % made.stderr.decode(errors="replace"))
+    make_package(wixl, "0.0.1", older)
+    rebuilt = os.path.join(work, "rebuilt.msi")
+    make_package(wixl, version, rebuilt)
 
     prefix = WinePrefix(work)
     try:
@@ -140,21 +167,17 @@ def run(work, package, version, publisher, programs, wixl):
               "after the older package: %r" % prefix.installed())
         check(prefix.msiexec("/i", package) == 0, "msiexec /i did not succeed")
 
-        folder = os.path.join(prefix.drive_c, "Program Files", "Tarvenix")
-        check(sorted(os.listdir(folder)) == sorted(programs),
-              "Program Files\\Tarvenix holds %r" % sorted(os.listdir(folder)))
-        for place in (os.path.join("Start Menu", "Programs"), "SendTo"):
-            check(len(prefix.shortcuts(place)) == 1, "no single Tarvenix.lnk in %s" % place)
-        entries = list(prefix.installed().values())
-        check(len(entries) == 1, "installed-programs entries: %r" % entries)
-        check(entries[0].get("DisplayVersion") == version
-              and entries[0].get("Publisher") == publisher,
-              "the installed-programs entry: %r" % entries[0])
+        entries = check_installed(prefix, version, publisher, programs)
 
         # Windows Installer's exit code 1603, of which the system keeps the low byte.
         check(prefix.msiexec("/i", older) != 0, "the older package replaced the newer")
         check(list(prefix.installed().values()) == entries, "the refused older package changed "
               "the installed-programs list: %r" % prefix.installed())
+
+        # Another build of the same version: one product, not two side by side.
+        check(prefix.msiexec("/i", rebuilt) == 0, "the rebuilt package did not install")
+        check_installed(prefix, version, publisher, programs)
+        package = rebuilt
 
         prefix.wine("start", "/unix", prefix.shortcuts(os.path.join("Start Menu", "Programs"))[0])
         window = wait_for(lambda: prefix.x("xdotool", "search", "--onlyvisible", "--name",

@@ -89,6 +89,21 @@ TEST_F(UserSeparators, ReaderTakesAChangeOnlyOnRefresh)
     EXPECT_EQ(reader.current().thousandsSeparator, '_');
 }
 
+// The user's settings are read as they are, whatever locale this thread has, and the thread's
+// locale stays: other code on the window's thread may depend on it.
+TEST_F(UserSeparators, ReadingLeavesTheThreadLocaleAsItWas)
+{
+    set(L"!", L"_");
+    const LCID threadLocale = MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN_SWISS), SORT_DEFAULT);
+    const LCID before = GetThreadLocale();
+    ASSERT_TRUE(SetThreadLocale(threadLocale));
+    const WindowsRegionalSettings::Separators read = WindowsRegionalSettings::separators();
+    EXPECT_EQ(GetThreadLocale(), threadLocale);
+    SetThreadLocale(before);
+    EXPECT_EQ(read.decimal, QStringLiteral("!"));
+    EXPECT_EQ(read.thousands, QStringLiteral("_"));
+}
+
 TEST(ChangeWatcher, CallsOnSettingsChangeAndTaskbarCreatedOnly)
 {
     int calls = 0;
