@@ -8,9 +8,11 @@
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
+#include "resources/MAINICON.xpm"
+
 #include <QEvent>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLocale>
 #include <QPixmap>
 #include <QStyle>
@@ -51,13 +53,10 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
     setDesktopFileName(QStringLiteral(TARVENIX_APP_ID));
 
     // The 32 x 32 original, the one image of the icon; desktops scale it where they want
-    // another size. The reader is told the format: left to guess it, Qt first loads every
-    // image plug-in installed (GIF, JPEG, ICO) to ask each of them, which delays the window
-    // (bench/startup.py --instructions shows it). A missing image leaves Qt's default icon,
-    // silently.
-    QImageReader reader(QStringLiteral(":/tarvenix/MAINICON.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    // another size. Compiled in as XPM, which Qt reads by itself: any other format goes through
+    // QImageReader, which first looks through the installed image plug-ins, and a PNG has to be
+    // inflated too, both before the window can show (bench/startup.py --instructions).
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(MAINICON_xpm))));
 
     setStyle(new TarvenixStyle(style()->name()));
 

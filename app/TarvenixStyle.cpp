@@ -83,9 +83,11 @@ QRect TarvenixStyle::subControlRect(ComplexControl control, const QStyleOptionCo
 {
     if (control == CC_GroupBox) {
         if (const QStyleOptionGroupBox *box = captionInEdge(option)) {
-            const QSize caption = box->fontMetrics.size(Qt::TextShowMnemonic, box->text);
             const QRect &all = box->rect;
             if (subControl == SC_GroupBoxLabel) {
+                // Measured only here: the box asks for its contents' rectangle on every change of
+                // its title, and measuring a text loads the glyphs of each of its letters.
+                const QSize caption = box->fontMetrics.size(Qt::TextShowMnemonic, box->text);
                 int left = kCaptionIndent;
                 if (box->textAlignment & Qt::AlignHCenter)
                     left = (all.width() - caption.width()) / 2;

@@ -4,8 +4,8 @@ yellow edge, and writes it three ways from one drawing:
 
   MAINICON.ico      32 x 32, 16 colours (4 bits per pixel, the standard 16-colour palette)
                     with a 1-bit transparency mask: 744 bytes of image data
-  MAINICON.png      the same 32 x 32 pixels as the .ico, for platforms whose toolkit reads PNG
-                    without a plug-in
+  MAINICON.xpm      the same 32 x 32 pixels as the .ico, compiled into the program, whose
+                    toolkit reads XPM without a plug-in and without a decoder
   MAINICON.svg      the same shapes as a scalable image
   MAINICON-N.png    N x N renderings of the same shapes with smoothed edges, for the sizes a
                     desktop's icon theme asks for (N = 16, 24, 32, 48, 64, 128, 256)
@@ -173,6 +173,21 @@ def svg_text(shapes):
             '  <title>Tarvenix</title>\n%s\n</svg>\n' % body)
 
 
+def xpm_text(shapes):
+    """The 32 x 32 pixels of the .ico as XPM, which is C source: the program compiles it in and
+    Qt reads it without an image plug-in. A colour letter for each palette entry, a blank for
+    no colour (transparent)."""
+    pixels = paint(shapes, 32, 1)
+    letters = 'abcdefghijklmnop'
+    used = sorted({index for row in pixels for index in row if index is not None})
+    lines = ['32 32 %d 1' % (len(used) + 1), '  c None']
+    lines += ['%s c %s' % (letters[index], hex_colour(index)) for index in used]
+    lines += [''.join(' ' if index is None else letters[index] for index in row) for row in pixels]
+    return ('/* XPM */\n'
+            'static const char *const MAINICON_xpm[] = {\n%s\n};\n'
+            % ',\n'.join('"%s"' % line for line in lines))
+
+
 def png_bytes(shapes, size, samples):
     canvas = paint(shapes, size, samples)
     raw = bytearray()
@@ -207,8 +222,8 @@ def main():
     shapes = drawing()
     with open(os.path.join(here, 'MAINICON.ico'), 'wb') as f:
         f.write(ico_bytes(shapes))
-    with open(os.path.join(here, 'MAINICON.png'), 'wb') as f:
-        f.write(png_bytes(shapes, 32, 1))
+    with open(os.path.join(here, 'MAINICON.xpm'), 'w', encoding='ascii', newline='\n') as f:
+        f.write(xpm_text(shapes))
     with open(os.path.join(here, 'MAINICON.svg'), 'w', encoding='utf-8', newline='\n') as f:
         f.write(svg_text(shapes))
     for size in PNG_SIZES:

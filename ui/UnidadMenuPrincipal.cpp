@@ -29,6 +29,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -428,19 +429,52 @@ void TformMenuPrincipal::setVisible(bool visible)
                                                                               referenceOuterSize_))
                 move(*corner);
         }
+        // The labels that fit their text are fitted when the window is first exposed, after it
+        // is mapped and before anything in it is painted: measuring the first text in the
+        // window's font sets up the font's hinting, a good part of the work up to the map
+        // (bench/startup.py --instructions). The window's native window is made here, as
+        // showing it would, so that the filter is in place before the platform can expose it.
+        create();
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
+        else
+            fitLabels();
     }
     QWidget::setVisible(visible);
 }
 
+bool TformMenuPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        fitLabels();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TformMenuPrincipal::fitLabels()
+{
+    labelsFitted_ = true;
+    fitToText(ui->LWEB);
+    fitToText(ui->lInfoTipoExt);
+}
+
 void TformMenuPrincipal::fitToText(QLabel *label)
 {
+    if (!labelsFitted_)
+        return; // fitLabels() fits it, with whatever text it has then
     // A right-justified label grows and shrinks to the left: its right edge stays put.
     const QRect old = label->geometry();
     const QFontMetrics metrics = label->fontMetrics();
     const int width = metrics.horizontalAdvance(label->text());
-    const int height = std::max(old.height(), metrics.height());
-    label->setGeometry(old.x() + old.width() - width, old.y(), width, height);
-    if (anchorLayout_)
+    const QRect fitted(old.x() + old.width() - width, old.y(), width,
+                       std::max(old.height(), metrics.height()));
+    if (fitted == old)
+        return;
+    label->setGeometry(fitted);
+    // The layout's minimum size counts the label's right and bottom edges, and the right one
+    // stays put.
+    if (anchorLayout_ && fitted.bottom() != old.bottom())
         anchorLayout_->invalidate();
 }
 

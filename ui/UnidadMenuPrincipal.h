@@ -68,6 +68,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUpClientArea();
@@ -77,6 +78,7 @@ private:
     void setUpDrops();
     void applyReadableColours();
     void fitToText(QLabel *label);
+    void fitLabels();
     void showPrompt();
     void showSummary(const QString &text);
     void showScanProgress(const QString &progress);
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<ReportSaver> saver_;
     QSize referenceOuterSize_; // the outer size the centring rule counts
     bool shownOnce_ = false;
+    bool labelsFitted_ = false; // the labels that fit their text have been fitted once
     bool scanShown_ = false; // the summary shows a scan's progress
     QString summaryBeforeScan_; // shown again should the scan fail
 };

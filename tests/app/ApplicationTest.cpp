@@ -216,7 +216,7 @@ void ApplicationTest::loadsTheIcon()
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    QCOMPARE(sizes, QList<QSize>{QSize(32, 32)}); // the original, MAINICON.png in the resources
+    QCOMPARE(sizes, QList<QSize>{QSize(32, 32)}); // the original, MAINICON.xpm compiled in
 
     QPushButton button;
     QCOMPARE(button.windowIcon().cacheKey(), icon.cacheKey());

@@ -96,6 +96,7 @@ private slots:
     void scrollBars();
     void keysDoNotScrollTheClientArea();
     void longerPromptGrowsToTheLeft();
+    void labelsAreFittedBeforeTheirFirstPaint();
 
     void tabRing_data();
     void tabRing();
@@ -599,6 +600,51 @@ void TestWindowLayout::longerPromptGrowsToTheLeft()
 
     QTest::mouseClick(w->opBytes, Qt::LeftButton);
     QCOMPARE(w->lInfoTipoExt->geometry(), bytes);
+}
+
+// The labels that fit their text are fitted when the window is first exposed, not when it is
+// made; a prompt changed before the window is shown is painted at its fitted place all the same.
+void TestWindowLayout::labelsAreFittedBeforeTheirFirstPaint()
+{
+    class FirstPaint : public QObject
+    {
+    public:
+        QHash<QObject *, QRect> geometries;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !geometries.contains(watched))
+                geometries.insert(watched, static_cast<QWidget *>(watched)->geometry());
+            return false;
+        }
+    };
+
+    tarvenix::TformMenuPrincipal window(
+        [] {
+            return tarvenix::RegionalSettings{',', '.'};
+        },
+        [](const QString &, QWidget *) {});
+    const tarvenix::testing::WindowControls controls(&window);
+    controls.opTB->setChecked(true);
+    QCOMPARE(controls.lInfoTipoExt->text(), QStringLiteral("Introduzca los Terabytes para calcular"));
+    FirstPaint firstPaint;
+    const QRect stored[] = {controls.lInfoTipoExt->geometry(), controls.LWEB->geometry()};
+    for (QLabel *label : {controls.lInfoTipoExt, controls.LWEB})
+        label->installEventFilter(&firstPaint);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(firstPaint.geometries.size(), 2);
+    int i = 0;
+    for (QLabel *label : {controls.lInfoTipoExt, controls.LWEB}) {
+        const QRect painted = firstPaint.geometries.value(label);
+        QCOMPARE(painted, label->geometry());
+        QCOMPARE(painted.x() + painted.width(), stored[i].x() + stored[i].width());
+        QCOMPARE(painted.width(), label->fontMetrics().horizontalAdvance(label->text()));
+        ++i;
+    }
+    QVERIFY(firstPaint.geometries.value(controls.lInfoTipoExt) != stored[0]); // "Terabytes" is not "Bytes"
 }
 
 void TestWindowLayout::tabRing_data()
