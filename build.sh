@@ -2,7 +2,8 @@
 # Builds Tarvenix and runs it, its tests or its benchmarks.
 #
 #   ./build.sh run         build the program alone, then start it
-#   ./build.sh test        build the program, every test and the benchmarks, run a short
+#   ./build.sh test        check that the C++ sources are formatted as .clang-format says,
+#                          build the program, every test and the benchmarks, run a short
 #                          fuzzing pass, then every test; then every test again, built with
 #                          AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)
 #   ./build.sh bench       build the benchmarks (Release, in build-bench), then run them, the
@@ -36,7 +37,7 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils xdotool valgrind python3)
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The test build also compiles the benchmarks, so that they keep building.
 TEST_PACKAGES=(
-    libgtest-dev libx11-dev
+    clang-format git libgtest-dev libx11-dev
     "${BENCH_PACKAGES[@]}"
     "${FUZZ_PACKAGES[@]}"
     xvfb xauth
@@ -97,6 +98,17 @@ run_fuzz() {
     done
 }
 
+# Fails, naming the files, when a tracked C++ source differs from what clang-format makes of it.
+check_format() {
+    local files
+    mapfile -t files < <(git ls-files '*.h' '*.cpp')
+    ((${#files[@]} == 0)) && return 0
+    clang-format --dry-run --Werror "${files[@]}" || {
+        echo "Formatting differs from .clang-format; run: clang-format -i FILE..." >&2
+        return 1
+    }
+}
+
 case "${1:-}" in
     run)
         install_missing "${RUN_PACKAGES[@]}"
@@ -105,6 +117,7 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        check_format
         build_preset tests
         build_preset fuzz
         run_fuzz "${TARVENIX_FUZZ_SECONDS:-30}"

@@ -47,8 +47,8 @@ DialogProcess::DialogProcess(QObject *parent)
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        refuse(WorkerProcess::unusableSentence({NativePathText::fromText(process_->program()),
-                                                HelperProgram::Problem::None}));
+        refuse(WorkerProcess::unusableSentence(
+            {NativePathText::fromText(process_->program()), HelperProgram::Problem::None}));
     });
 }
 
