@@ -38,7 +38,7 @@ std::vector<Stuck> &stuck()
     return processes;
 }
 
-QString unusableSentence(const NativePath &program, const QString &what)
+QString sentenceFor(const NativePath &program, const QString &what)
 {
     return QStringLiteral("No se puede usar el programa auxiliar %1: %2.")
         .arg(QDir::toNativeSeparators(NativePathText::toText(program)), what);
@@ -69,7 +69,7 @@ WorkerProcess::WorkerProcess(Job job, const std::string &input, std::vector<Nati
 {
     const HelperProgram::Found found = program();
     if (found.problem != HelperProgram::Problem::None) {
-        refuse(unusableSentence(found.path, problemText(found.problem)));
+        refuse(sentenceFor(found.path, problemText(found.problem)));
         return;
     }
     // No parent: QProcess's destructor kills a running process and waits for it.
@@ -85,7 +85,7 @@ WorkerProcess::WorkerProcess(Job job, const std::string &input, std::vector<Nati
     connect(process_, &QProcess::errorOccurred, this,
             [this, path = found.path](QProcess::ProcessError error) {
                 if (error == QProcess::FailedToStart)
-                    refuse(unusableSentence(path, problemText(HelperProgram::Problem::None)));
+                    refuse(sentenceFor(path, problemText(HelperProgram::Problem::None)));
             });
     process_->start(NativePathText::toText(found.path),
                     {QString::fromLatin1(WorkerProtocol::jobName(job).data(),
@@ -152,7 +152,7 @@ void WorkerProcess::setProgram(const QString &path)
 
 QString WorkerProcess::unusableSentence(const HelperProgram::Found &found)
 {
-    return tarvenix::unusableSentence(found.path, problemText(found.problem));
+    return sentenceFor(found.path, problemText(found.problem));
 }
 
 HelperProgram::Found WorkerProcess::program()
