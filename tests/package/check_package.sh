@@ -129,15 +129,16 @@ done
 
 # lintian, pedantic, informational and experimental tags included: none but hardening-no-bindnow,
 # kept on purpose (-z now costs instructions before the window appears; see TARVENIX_HARDENING),
-# and hardening-no-fortify-functions for the worker, built with the same flags but calling no C
-# library function whose checked form the compiler needs in its release build.
+# and hardening-no-fortify-functions for the helper programs, built with the same flags but
+# calling no C library function whose checked form the compiler needs in its release build.
 status=0
 verdict=$(lintian --pedantic --display-info --display-experimental --fail-on error "$deb" 2>&1) \
     || status=$?
 grep -v '^running with root privileges' <<<"$verdict" || true
 ((status == 0)) || fail "lintian reports an error"
 tags=$(grep -E '^[EWIPXO]: ' <<<"$verdict" | grep -vE ': hardening-no-bindnow( |$)' \
-    | grep -vF ': hardening-no-fortify-functions [usr/libexec/tarvenix/tarvenix-worker]' || true)
+    | grep -vE ': hardening-no-fortify-functions \[usr/libexec/tarvenix/tarvenix-(worker|dialog)\]' \
+    || true)
 [ -z "$tags" ] || fail "lintian: $tags"
 
 if ((failures)); then
