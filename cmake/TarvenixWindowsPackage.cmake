@@ -4,8 +4,8 @@
 #
 # TARVENIX_MSI_COMMAND is wixl's command line for this source and these files without the
 # version and the output; append
-#   -D Version=1.0.1016 -D NextVersion=1.0.1017 -D VersionText=1.0.1.16 -o OUT.msi
-# to make a package (the installer test makes an older one and a rebuilt one so).
+#   -D Version=A.B.C -D NextVersion=A.B.C+1 -D VersionText=VERSION -o OUT.msi
+# (the three-field form below, the next one, and the project's version) to make a package (the installer test makes an older one and a rebuilt one so).
 # TARVENIX_MSI_PROGRAM_FILES names the files the package puts into the installation folder.
 
 # Every program that goes into the installation folder, a target of this project each; the
@@ -15,7 +15,7 @@ set(TARVENIX_WINDOWS_PROGRAMS tarvenix tarvenix-worker tarvenix-dialog)
 find_program(TARVENIX_WIXL wixl REQUIRED)
 
 # Windows Installer compares versions by three fields (below 256, 256 and 65536) and ignores a
-# fourth, so 1.0.1.16 is given as 1.0.1016: the build field is patch * 1000 + tweak, which keeps
+# fourth, so a version 1.2.3.4 is given as 1.2.3004: the build field is patch * 1000 + tweak, which keeps
 # the order of every version with a tweak below 1000 and a patch below 65.
 if(PROJECT_VERSION_PATCH GREATER 64 OR PROJECT_VERSION_TWEAK GREATER 999
         OR PROJECT_VERSION_MAJOR GREATER 255 OR PROJECT_VERSION_MINOR GREATER 255)

@@ -15,19 +15,19 @@
 set -euo pipefail
 
 cache_root=${TARVENIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvenix}
-triplet=x86_64-w64-mingw32
 
 # The source package of the same version as the host's Qt tools, whose moc, rcc and uic the
 # cross build uses.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || true)
 [ -n "$qt_version" ] || { echo "qt6-base-dev-tools is not installed" >&2; exit 1; }
 qt_upstream=${qt_version%%+*}
-compiler_version=$($triplet-g++-posix -dumpfullversion 2>/dev/null || echo none)
 
 # The project's own MinGW-w64 toolchain file, which the program is built with too. Its
 # comments and blank lines do not enter the cache's key.
 toolchain_file=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/MinGW-w64-x86_64.cmake
 toolchain=$(grep -Ev '^[[:space:]]*(#|$)' "$toolchain_file")
+triplet=$(sed -n 's/^set(TARVENIX_MINGW_TRIPLET \([^)]*\))$/\1/p' "$toolchain_file")
+compiler_version=$($triplet-g++-posix -dumpfullversion 2>/dev/null || echo none)
 
 # Each of these options was needed for Debian's tarball: it leaves out wintab (tablet events),
 # and with Direct2D off Gui compiles no DirectWrite 3 font database although the plug-in would

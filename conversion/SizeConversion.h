@@ -15,7 +15,7 @@ enum class Unit { Bytes, Kilobytes, Megabytes, Gigabytes, Terabytes };
 // valid: the entry was a number in range. report: 6 lines, or 15 with the explanation; empty
 // when not valid. summary: the size in the largest unit in which it is at least 1, or
 // "Introduzca un número válido" when not valid. Texts are Windows-1252 bytes ("ó" is 0xF3).
-struct ConversionOutcome {
+struct [[nodiscard]] ConversionOutcome {
     bool valid = false;
     std::vector<std::string> report;
     std::string summary;

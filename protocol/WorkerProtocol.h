@@ -57,7 +57,7 @@ std::optional<Job> jobNamed(std::string_view name);
 // The path framing: appendPath() adds `path` and its unit 0 to `frame`; takePath() takes one
 // such path off the front of `frame`, nullopt when no unit 0 ends it (or `frame` ends mid-unit).
 void appendPath(std::string &frame, const NativePath &path);
-std::optional<NativePath> takePath(std::string_view &frame);
+[[nodiscard]] std::optional<NativePath> takePath(std::string_view &frame);
 
 // The scan.
 struct ScanRequest {
@@ -69,7 +69,7 @@ struct ScanProgress {
     ByteCount bytes;
     friend bool operator==(const ScanProgress &, const ScanProgress &) = default;
 };
-struct ScanEnd {
+struct [[nodiscard]] ScanEnd {
     bool complete = false; // else the scan failed (ran out of memory): the figures mean nothing
     ByteCount bytes;
     std::uint64_t files = 0;
@@ -81,32 +81,32 @@ struct ScanEnd {
 using ScanRecord = std::variant<ScanProgress, ScanEnd>;
 
 std::string scanInput(const ScanRequest &request);
-std::optional<ScanRequest> scanRequest(std::string_view input);
+[[nodiscard]] std::optional<ScanRequest> scanRequest(std::string_view input);
 // A record's line, with its "\n"; scanRecord() reads one back, given without its "\n".
 std::string scanLine(const ScanRecord &record);
-std::optional<ScanRecord> scanRecord(std::string_view line);
+[[nodiscard]] std::optional<ScanRecord> scanRecord(std::string_view line);
 
 // The save.
 struct SaveRequest {
     NativePath path;
     std::string bytes;
 };
-enum class SaveOutcome {
+enum class [[nodiscard]] SaveOutcome {
     Written,
     CannotCreate, // the file could not be created or opened for writing; nothing changed
     NotWrittenInFull, // the bytes could not be written and synced in full
 };
-struct SaveAnswer {
+struct [[nodiscard]] SaveAnswer {
     SaveOutcome outcome = SaveOutcome::NotWrittenInFull;
     NativePath keptCopy; // where the old contents stay; empty when nowhere
     friend bool operator==(const SaveAnswer &, const SaveAnswer &) = default;
 };
 
 std::string saveInput(const SaveRequest &request);
-std::optional<SaveRequest> saveRequest(std::string_view input);
+[[nodiscard]] std::optional<SaveRequest> saveRequest(std::string_view input);
 // The answer's line, with its "\n"; saveAnswer() reads one back, given without its "\n".
 std::string saveLine(const SaveAnswer &answer);
-std::optional<SaveAnswer> saveAnswer(std::string_view line);
+[[nodiscard]] std::optional<SaveAnswer> saveAnswer(std::string_view line);
 
 } // namespace WorkerProtocol
 

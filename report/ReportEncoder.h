@@ -35,7 +35,7 @@ struct UnsavableCharacter {
 
 using Outcome = std::variant<std::string, UnsavableCharacter>;
 
-Outcome encode(QStringView text);
+[[nodiscard]] Outcome encode(QStringView text);
 
 } // namespace ReportEncoder
 

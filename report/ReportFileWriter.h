@@ -81,8 +81,8 @@ namespace tarvenix {
 // `bytes`.
 //
 // Input: `path`, the full path as the system names it (bytes, not necessarily UTF-8; on Windows
-// UTF-16); `bytes`, the exact content. SIGPIPE must be ignored (the application does so at
-// start-up), so that a FIFO's reader leaving shows as a failed write.
+// UTF-16); `bytes`, the exact content. SIGPIPE must be ignored (tarvenix-worker does so before
+// its job), so that a FIFO's reader leaving shows as a failed write.
 // Output: how it went; only after Written does the file hold exactly `bytes`.
 //
 //   write("/tmp/a.txt", "x\r\n")       -> {Written, ""}; /tmp/a.txt holds the 3 bytes 78 0D 0A
@@ -98,7 +98,7 @@ namespace tarvenix {
 //   write("/tmp/f.txt", "x")           -> {CannotCreate, ""} as root; /root/secreto untouched
 namespace ReportFileWriter {
 
-enum class Outcome {
+enum class [[nodiscard]] Outcome {
     Written,
     // The file cannot be created or opened for writing: a folder that does not exist, a path
     // through a file, the name of a folder, a read-only file, a file to be rewritten in place
@@ -121,7 +121,7 @@ enum class Outcome {
 // back after a failed in-place rewrite and stays beside the file, as the folder of `path`
 // followed by the copy's name (the folder a last symbolic link leads to, by its text); empty
 // otherwise, and always after Written.
-struct Result {
+struct [[nodiscard]] Result {
     Outcome outcome = Outcome::CannotCreate;
     NativePath keptCopy;
     friend bool operator==(const Result &, const Result &) = default;

@@ -10,13 +10,13 @@
 
 namespace tarvenix {
 
-enum class ScanStatus {
+enum class [[nodiscard]] ScanStatus {
     Complete, // every item was walked; the figures are exact for what could be read
     Cancelled, // cancel() came first; the figures are partial and mean nothing
     Failed, // the scan ran out of memory; the figures are partial and mean nothing
 };
 
-struct ScanResult {
+struct [[nodiscard]] ScanResult {
     ScanStatus status = ScanStatus::Complete;
     ByteCount bytes; // the apparent size: the sum of the byte lengths of the files
     std::uint64_t files = 0; // the regular files counted, each file once

@@ -35,7 +35,7 @@ enum class Problem {
     OpenToOthers, // another user could have placed or changed it
 };
 
-struct Found {
+struct [[nodiscard]] Found {
     NativePath path; // the helper's path as the window runs it
     Problem problem = Problem::Missing;
 };

@@ -3,7 +3,6 @@
 // tested with the report library.
 
 #include "codepage/Windows1252.h"
-#include "report/ReportEncoder.h"
 #include "tests/report/SavedFiles.h"
 #include "tests/support/InProcessSaveDialog.h"
 #include "tests/support/ModalDriver.h"
@@ -155,10 +154,6 @@ private slots:
     void emptyReportWarns();
     void unsavableCharacterWarns_data();
     void unsavableCharacterWarns();
-    void encodes_data();
-    void encodes();
-    void reportsUnsavable_data();
-    void reportsUnsavable();
     void dialogIsSetUpOnEveryShowing();
     void defaultExtension_data();
     void defaultExtension();
@@ -368,62 +363,6 @@ void ReportSaverTest::unsavableCharacterWarns()
     QVERIFY(!dialogShown.ran());
     QVERIFY(snapshot(folder.path()).isEmpty());
     QCOMPARE(w.txtInfo->toPlainText(), text); // left for the user to mend
-}
-
-void ReportSaverTest::encodes_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("empty") << QString() << QByteArray();
-    QTest::newRow("paragraphs") << QStringLiteral("a\u2029\u2029b\u2029") << QByteArray("a\r\n\r\nb\r\n");
-    QTest::newRow("manual break") << QStringLiteral("a\u2028b") << QByteArray("a\r\nb");
-    QTest::newRow("newline") << QStringLiteral("a\nb\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("explanation line") << QStringLiteral("1 bit puede tener el valor cero ó uno\u2029")
-                                      << QByteArray("1 bit puede tener el valor cero \xF3 uno\r\n");
-    QTest::newRow("euro and no-break space") << QStringLiteral("€\u00A05")
-                                             << QByteArray("\x80\xA0"
-                                                           "5");
-}
-
-void ReportSaverTest::encodes()
-{
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-
-    const ReportEncoder::Outcome outcome = ReportEncoder::encode(text);
-    QVERIFY(std::holds_alternative<std::string>(outcome));
-    QCOMPARE(QByteArray::fromStdString(std::get<std::string>(outcome)), bytes);
-}
-
-void ReportSaverTest::reportsUnsavable_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<uint>("codePoint");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<int>("column");
-
-    QTest::newRow("first character") << QStringLiteral("☃") << 0x2603u << 1 << 1;
-    QTest::newRow("after paragraphs") << QStringLiteral("a\u2029b ☃") << 0x2603u << 2 << 3;
-    QTest::newRow("after manual break") << QStringLiteral("a\u2028\u2028xy\u0100") << 0x100u << 3 << 3;
-    QTest::newRow("surrogate pair") << QStringLiteral("ok 😀 ☃") << 0x1F600u << 1 << 4;
-    QTest::newRow("lone surrogate") << (QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y")) << 0xD83Du
-                                    << 1 << 2;
-}
-
-void ReportSaverTest::reportsUnsavable()
-{
-    QFETCH(QString, text);
-    QFETCH(uint, codePoint);
-    QFETCH(int, line);
-    QFETCH(int, column);
-
-    const ReportEncoder::Outcome outcome = ReportEncoder::encode(text);
-    QVERIFY(std::holds_alternative<ReportEncoder::UnsavableCharacter>(outcome));
-    const auto unsavable = std::get<ReportEncoder::UnsavableCharacter>(outcome);
-    QCOMPARE(uint(unsavable.codePoint), codePoint);
-    QCOMPARE(unsavable.line, std::size_t(line));
-    QCOMPARE(unsavable.column, std::size_t(column));
 }
 
 void ReportSaverTest::dialogIsSetUpOnEveryShowing()
