@@ -91,7 +91,7 @@ struct SaveRequest {
     NativePath path;
     std::string bytes;
 };
-enum class [[nodiscard]] SaveOutcome {
+enum class [[nodiscard]] SaveOutcome{
     Written,
     CannotCreate, // the file could not be created or opened for writing; nothing changed
     NotWrittenInFull, // the bytes could not be written and synced in full

@@ -98,7 +98,7 @@ namespace tarvenix {
 //   write("/tmp/f.txt", "x")           -> {CannotCreate, ""} as root; /root/secreto untouched
 namespace ReportFileWriter {
 
-enum class [[nodiscard]] Outcome {
+enum class [[nodiscard]] Outcome{
     Written,
     // The file cannot be created or opened for writing: a folder that does not exist, a path
     // through a file, the name of a folder, a read-only file, a file to be rewritten in place

@@ -10,7 +10,7 @@
 
 namespace tarvenix {
 
-enum class [[nodiscard]] ScanStatus {
+enum class [[nodiscard]] ScanStatus{
     Complete, // every item was walked; the figures are exact for what could be read
     Cancelled, // cancel() came first; the figures are partial and mean nothing
     Failed, // the scan ran out of memory; the figures are partial and mean nothing
