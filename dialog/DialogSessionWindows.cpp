@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shobjidl.h>
 
 #include <cstdio>
@@ -38,6 +40,8 @@ private:
 
 int DialogSession::run(const SaveDialogRequest &request, const Output &output)
 {
+    // The answer's lines end in "\n" alone, as the window reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
     // The thread may already be in a single-threaded apartment (Qt's OLE set-up); any
     // apartment in which the dialog can be created will do.
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

@@ -22,14 +22,6 @@ QString &programPath()
     return path;
 }
 
-// Owns the processes let go that still run; never destroyed, so neither are they, and one that
-// never ends is still owned rather than lost.
-QObject *letGo()
-{
-    static QObject *const owner = new QObject;
-    return owner;
-}
-
 } // namespace
 
 DialogProcess::DialogProcess(QObject *parent)
@@ -71,7 +63,7 @@ DialogProcess::~DialogProcess()
         if (shownWindow_ != 0 && !closedItself_)
             DialogWindowRemover::remove(shownWindow_);
     }
-    process->setParent(letGo());
+    process->setParent(WorkerProcess::letGoHolder());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 

@@ -19,14 +19,6 @@ QString &programPath()
     return path;
 }
 
-// Owns the processes let go that still run; never destroyed, so neither are they, and one that
-// never ends is still owned rather than lost.
-QObject *letGo()
-{
-    static QObject *const owner = new QObject;
-    return owner;
-}
-
 struct Stuck {
     QProcess *process;
     std::vector<NativePath> fileSystems;
@@ -137,7 +129,7 @@ void WorkerProcess::release()
     }
     if (job_ == Job::Scan)
         process->kill();
-    process->setParent(letGo());
+    process->setParent(letGoHolder());
     stuck().push_back({process, fileSystems_});
     connect(process, &QProcess::finished, process, [process] {
         std::erase_if(stuck(), [process](const Stuck &entry) { return entry.process == process; });
@@ -148,6 +140,12 @@ void WorkerProcess::release()
 void WorkerProcess::setProgram(const QString &path)
 {
     programPath() = path;
+}
+
+QObject *WorkerProcess::letGoHolder()
+{
+    static QObject *const owner = new QObject;
+    return owner;
 }
 
 QString WorkerProcess::unusableSentence(const HelperProgram::Found &found)

@@ -59,6 +59,10 @@ public:
     // The failure box's sentence for a helper that cannot be run, naming it and what is wrong:
     // "No se puede usar el programa auxiliar /x/tarvenix-worker: no existe."
     static QString unusableSentence(const HelperProgram::Found &found);
+    // Owns the helper processes let go that still run, the dialog's too: never destroyed, so
+    // neither are they (QProcess's destructor would wait), and one that never ends is still
+    // owned rather than lost.
+    static QObject *letGoHolder();
 
     // The helpers let go that still run, among those given `fileSystem`.
     static int stuckOn(const NativePath &fileSystem);

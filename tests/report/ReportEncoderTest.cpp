@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoded{"euro_and_no_break_space", QStringLiteral("€\u00A05"),
                             "\x80\xA0"
                             "5"}),
-    [](const testing::TestParamInfo<Encoded> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<Encoded> &row) { return row.param.name; });
 
 TEST_P(ReportsUnsavable, TheFirstCharacterAndWhereItIs)
 {
@@ -72,4 +72,4 @@ INSTANTIATE_TEST_SUITE_P(
                     Unsavable{"surrogate_pair", QStringLiteral("ok 😀 ☃"), 0x1F600, 1, 4},
                     Unsavable{"lone_surrogate", QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y"),
                               0xD83D, 1, 2}),
-    [](const testing::TestParamInfo<Unsavable> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<Unsavable> &row) { return row.param.name; });

@@ -224,8 +224,10 @@ def run(exe, work, screenshot):
         wait_for(lambda: desktop.windows_titled("Guardar resultado en fichero..."),
                  "the save dialog")
         time.sleep(1)
-        desktop.key("ctrl+a")
-        desktop.type("Z:" + os.path.join(work, "informe"))
+        # The system's dialog: its name box takes no Ctrl+A, and a path only with backslashes.
+        desktop.key("End")
+        desktop.key("shift+Home")
+        desktop.type("Z:" + os.path.join(work, "informe").replace("/", "\\"))
         desktop.key("Return")
         wait_for(lambda: not desktop.windows_titled("Guardar resultado en fichero..."),
                  "the save dialog to close")
