@@ -150,7 +150,11 @@ def text_contrast(pixels):
     return background, max(contrast(p, background) for p in pixels)
 
 
-def wait_for_active(desktop, pid, title, exclude=(), timeout=20):
+# The sanitizers' slow unwinding makes every step of the program several times slower.
+ACTIVE_TIMEOUT = 60 if os.environ.get("TARVENIX_DESKTOP_SANITIZED") == "1" else 20
+
+
+def wait_for_active(desktop, pid, title, exclude=(), timeout=ACTIVE_TIMEOUT):
     """The program's window titled `title` (any title: None) once it is active, as a user would
     wait for it."""
     def active():
