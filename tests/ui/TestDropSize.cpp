@@ -550,6 +550,11 @@ void TestDropSize::stuckHelpersAreBoundedPerFileSystem()
     // The descriptors Qt opens once, with the first helper it starts, are not counted.
     QVERIFY(drag(window.get(), {url(QStringLiteral("a"))}));
     QTRY_VERIFY(!controller->isScanning());
+    // The window lets the helper go at its last record, perhaps before it has ended; its
+    // descriptors close once it has and Qt has deleted what it left.
+    QTRY_VERIFY((QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete),
+                 WorkerProcess::letGoHolder()->children().isEmpty()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int before = openFiles();
 
     for (int drop = 1; drop <= bound; ++drop) {
