@@ -1,6 +1,7 @@
 #include "ui/DialogProcess.h"
 
 #include "ui/DialogEscapeWatcher.h"
+#include "ui/DialogOwnerKeeper.h"
 #include "ui/DialogWindowRemover.h"
 #include "ui/NativePathText.h"
 #include "ui/WorkerProcess.h"
@@ -65,6 +66,9 @@ DialogProcess::~DialogProcess()
     }
     process->setParent(WorkerProcess::letGoHolder());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // The window must not wait on the dialog's window while the process may still be there.
+    if (auto *keeper = findChild<DialogOwnerKeeper *>())
+        keeper->setParent(process);
 }
 
 void DialogProcess::ask(const SaveDialogRequest &request)
@@ -72,6 +76,8 @@ void DialogProcess::ask(const SaveDialogRequest &request)
     const HelperProgram::Found found = program();
     if (found.problem != HelperProgram::Problem::None)
         return refuse(WorkerProcess::unusableSentence(found));
+    if (request.window != 0)
+        new DialogOwnerKeeper(request.window, this);
     process_->start(NativePathText::toText(found.path), SaveDialogExchange::arguments(request));
 }
 
