@@ -9,8 +9,9 @@ source and files, to which the test appends an older version and an output file.
 
 In a new Wine prefix in WORK_FOLDER (emptied first), on its own Xvfb:
 - an older package is made and installed, then PACKAGE with `msiexec /i PACKAGE /qn`, which
-  replaces it: every program under Program Files\\Tarvenix, a Start menu and a "Send to"
-  shortcut, one entry in the installed-programs list with the version and the publisher;
+  replaces it: every program under Program Files\\Tarvenix, a Start menu shortcut that names
+  no working folder and a "Send to" shortcut, one entry in the installed-programs list with
+  the version and the publisher;
 - the older package, tried again, is refused and changes nothing;
 - a package rebuilt from the same source with the same version replaces the installed one:
   still one entry in the list, the same files and shortcuts;
@@ -126,6 +127,30 @@ class WinePrefix(XDisplay):
                          recursive=True)
 
 
+def working_folder(shortcut):
+    """The working folder a shortcut (.lnk) names, or None: its string data, after the target's
+    item list and the link information, holds the name, the relative path and then the working
+    folder, each present only when its flag is set."""
+    with open(shortcut, "rb") as f:
+        data = f.read()
+    flags = int.from_bytes(data[20:24], "little")
+    at = 76
+    if flags & 0x1:  # the target's item list
+        at += 2 + int.from_bytes(data[at:at + 2], "little")
+    if flags & 0x2:  # the link information
+        at += int.from_bytes(data[at:at + 4], "little")
+    width = 2 if flags & 0x80 else 1
+    for flag in (0x4, 0x8, 0x10):
+        if flags & flag:
+            length = int.from_bytes(data[at:at + 2], "little") * width
+            text = data[at + 2:at + 2 + length].decode("utf-16-le" if width == 2 else "cp1252")
+            text = text.rstrip("\x00")  # Wine counts the terminating character
+            if flag == 0x10:
+                return text
+            at += 2 + length
+    return None
+
+
 def make_package(wixl, version, output):
     """A package of `version` (three fields) from the same source and files."""
     fields = version.split(".")
@@ -143,6 +168,11 @@ def check_installed(prefix, version, publisher, programs):
           "Program Files\\Tarvenix holds %r" % sorted(os.listdir(folder)))
     for place in (os.path.join("Start Menu", "Programs"), "SendTo"):
         check(len(prefix.shortcuts(place)) == 1, "no single Tarvenix.lnk in %s" % place)
+    # Started from the Start menu, the program leaves the folder to the system's save dialog:
+    # the installation folder, or the installing user's own folders, would be every user's.
+    start_menu = prefix.shortcuts(os.path.join("Start Menu", "Programs"))[0]
+    check(working_folder(start_menu) is None,
+          "the Start menu shortcut's working folder is %r" % working_folder(start_menu))
     entries = list(prefix.installed().values())
     check(len(entries) == 1, "installed-programs entries: %r" % entries)
     check(entries[0].get("DisplayVersion") == version

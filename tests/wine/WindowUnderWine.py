@@ -4,9 +4,11 @@
     WindowUnderWine.py TARVENIX_EXE WORK_FOLDER [SCREENSHOT]
 
 Starts its own Xvfb (on a display number the server picks; no window manager) and runs
-TARVENIX_EXE there under Wine, with a folder on its command line, with a Wine prefix of its own in WORK_FOLDER (kept between runs;
-a new one takes a few seconds more) and a Spanish (Spain) locale, compiled into WORK_FOLDER so
-that the system needs none installed. Then it checks what a user sees, through X:
+TARVENIX_EXE there under Wine, with a folder on its command line and WORK_FOLDER as its working
+folder, with a Wine prefix of its own in WORK_FOLDER (kept between runs; a new one takes a few
+seconds more) whose home folder is WORK_FOLDER/home, and a Spanish (Spain) locale, compiled
+into WORK_FOLDER so that the system needs none installed. Then it checks what a user sees,
+through X:
 
 - a window titled "Tarvenix";
 - the folder named on the command line (two files, 1000 and 48 bytes, and a hard link to one of
@@ -16,10 +18,13 @@ that the system needs none installed. Then it checks what a user sees, through X
 - 1048575 typed into the entry gives the report in all five units with Spanish separators and
   the explanation (read back through the clipboard, which Wine shares with X);
 - an arrow key on the unit options picks Kilobytes, and the report follows;
-- Alt+G, a path typed into the save dialog (titled "Guardar resultado en fichero...") and
-  Enter replace the longer file of that name, without a question, by the report's exact bytes:
-  Windows-1252 ("ó" is the byte 0xF3), every line ended by CR LF, ".txt" appended to the typed
-  name;
+- Alt+G, a name typed into the system's save dialog (titled "Guardar resultado en
+  fichero...") and Enter save the report's exact bytes: Windows-1252 ("ó" is the byte 0xF3),
+  every line ended by CR LF, ".txt" appended to the typed name; a table of saves: a bare name
+  lands in the folder the dialog opens in (the user's Desktop or Documents, never the working
+  folder nor the program's), a longer file of the typed name is replaced without a question,
+  and both names of a file of two names (made with `mklink /H`) hold the report and are still
+  one file;
 - Escape ends the program with exit code 0.
 
 With SCREENSHOT, the screen with the Kilobytes report is saved there as a PNG.
@@ -75,6 +80,18 @@ KILOBYTES_REPORT = [
     "0,000976561569 Terabytes (TB)",
 ] + EXPLANATION
 
+# The saves through the system's dialog, in this order, all of the Kilobytes report: what the
+# row shows, the name typed into the dialog's name box (".txt" is appended), whether it is typed
+# with the working folder's path or bare, the bytes the file holds before (None: no file) and
+# the names it has then, each of which must hold the report after. The bare name comes first,
+# before any save has named a folder: Windows opens the dialog again in the folder last used.
+SAVES = [
+    ("a bare name, in the folder the system's dialog opens", "informe suelto", False, None, 1),
+    ("a longer file, replaced without a question", "informe", True,
+     b"contenido anterior\r\n" * 100, 1),
+    ("a file of two names, still one file", "doble", True, b"dos nombres\r\n", 2),
+]
+
 
 # This test's waits: 30 s unless said otherwise, a try every 0.2 s (copying the report clicks
 # and presses keys on each try).
@@ -108,11 +125,21 @@ class WineDesktop(XDisplay):
             "LANG": "es_ES.UTF-8",
             "LC_ALL": "es_ES.UTF-8",
             "WINEPREFIX": os.path.join(self.work, "prefix"),
+            # A new prefix links the user's Desktop and Documents to those of the home folder,
+            # the test's own, where a save under a bare name lands.
+            "HOME": os.path.join(self.work, "home"),
             "WINEARCH": "win64",
             "WINEDEBUG": "-all",
             # No offer to download the .NET and HTML engines into a new prefix.
             "WINEDLLOVERRIDES": "mscoree,mshtml=",
         })
+        for folder in ("Desktop", "Documents"):
+            os.makedirs(os.path.join(self.env["HOME"], folder), exist_ok=True)
+        # A prefix made before its home was the test's own is made again.
+        if os.path.isdir(self.env["WINEPREFIX"]) and any(
+                not self.user_folder(folder).startswith(self.env["HOME"] + os.sep)
+                for folder in ("Desktop", "Documents")):
+            shutil.rmtree(self.env["WINEPREFIX"])
         subprocess.run(["wine", "wineboot", "--init"], env=self.env, stdin=subprocess.DEVNULL,
                        capture_output=True, timeout=180, check=True)
 
@@ -126,6 +153,33 @@ class WineDesktop(XDisplay):
                            timeout=60)
         super().stop()
 
+    def hard_link(self, existing, new):
+        """Gives `existing` the second name `new` as Windows does (CreateHardLinkW)."""
+        subprocess.run(["wine", "cmd", "/c", "mklink", "/H", windows_path(new),
+                        windows_path(existing)], env=self.env, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=60, check=True)
+
+    def user_folder(self, folder):
+        """Where the prefix user's `folder` ("Desktop", "Documents") really is ("" if nowhere)."""
+        users = os.path.join(self.env["WINEPREFIX"], "drive_c", "users")
+        user = [name for name in os.listdir(users) if name != "Public"] \
+            if os.path.isdir(users) else []
+        return os.path.realpath(os.path.join(users, user[0], folder)) if len(user) == 1 else ""
+
+    def save(self, typed):
+        """Alt+G, `typed` into the dialog's name box in place of the proposed name, Enter."""
+        self.key("alt+g")
+        wait_for(lambda: self.windows_titled("Guardar resultado en fichero..."),
+                 "the save dialog")
+        time.sleep(1)
+        # The system's dialog: its name box takes no Ctrl+A, and a path only with backslashes.
+        self.key("End")
+        self.key("shift+Home")
+        self.type(typed)
+        self.key("Return")
+        wait_for(lambda: not self.windows_titled("Guardar resultado en fichero..."),
+                 "the save dialog to close")
+
     def windows_titled(self, title):
         return self.x("xdotool", "search", "--onlyvisible", "--name",
                       "^%s$" % re.escape(title)).split()
@@ -137,6 +191,15 @@ class WineDesktop(XDisplay):
 
     def clipboard(self):
         return self.x("xclip", "-selection", "clipboard", "-out", "-target", "UTF8_STRING")
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def report_text(lines):
@@ -214,31 +277,50 @@ def run(exe, work, screenshot):
             desktop.click(window, (450, 60))  # nothing there: the selection goes with the focus
             desktop.x("import", "-window", "root", screenshot, check=True)
 
-        # Saved through the dialog under a name typed without an extension, that of a longer
-        # file that is there: it is replaced without a question.
-        saved = os.path.join(work, "informe.txt")
-        old = b"contenido anterior\r\n" * 100
-        with open(saved, "wb") as f:
-            f.write(old)
-        desktop.key("alt+g")
-        wait_for(lambda: desktop.windows_titled("Guardar resultado en fichero..."),
-                 "the save dialog")
-        time.sleep(1)
-        # The system's dialog: its name box takes no Ctrl+A, and a path only with backslashes.
-        desktop.key("End")
-        desktop.key("shift+Home")
-        desktop.type("Z:" + os.path.join(work, "informe").replace("/", "\\"))
-        desktop.key("Return")
-        wait_for(lambda: not desktop.windows_titled("Guardar resultado en fichero..."),
-                 "the save dialog to close")
-        def saved_content():
-            with open(saved, "rb") as f:
-                content = f.read()
-            return content if content != old else None
-        content = wait_for(saved_content, "the saved file")
         expected = b"".join(line.encode("cp1252") + b"\r\n" for line in KILOBYTES_REPORT)
-        check(content == expected, "saved bytes:\n%r\nexpected\n%r" % (content, expected))
-        check(b"\xf3" in content, "no 0xF3 in the saved report")
+        check(b"\xf3" in expected, "no 0xF3 in the expected report")
+        for what, name, in_working_folder, old, names in SAVES:
+            if in_working_folder:
+                paths = [os.path.join(work, name + ".txt")]
+                paths += [os.path.join(work, "%s (nombre %d).txt" % (name, n))
+                          for n in range(2, names + 1)]
+                for path in paths:
+                    if os.path.exists(path):
+                        os.remove(path)
+                with open(paths[0], "wb") as f:
+                    f.write(old)
+                for path in paths[1:]:
+                    desktop.hard_link(paths[0], path)
+                desktop.save(windows_path(os.path.join(work, name)))
+            else:
+                # Never the working folder nor the program's own.
+                places = {folder: desktop.user_folder(folder)
+                          for folder in ("Desktop", "Documents")}
+                places.update(working=work, installation=os.path.dirname(exe))
+                places = {place: os.path.join(folder, name + ".txt")
+                          for place, folder in places.items()}
+                for path in places.values():
+                    if os.path.exists(path):
+                        os.remove(path)
+                desktop.save(name)
+                landed = wait_for(lambda: [place for place, path in places.items()
+                                           if os.path.exists(path)], "the file saved: " + what)
+                check(landed in (["Desktop"], ["Documents"]), "%s: saved in %r" % (what, landed))
+                print("%s: the user's %s" % (what, landed[0]))
+                paths = [places[landed[0]]]
+
+            try:
+                wait_for(lambda: read(paths[0]) == expected, "the saved file: " + what)
+            except Failed:
+                pass  # what the file holds is told below
+            for path in paths:
+                content = read(path)
+                check(content == expected, "%s: %s holds\n%r\nexpected\n%r"
+                      % (what, path, content, expected))
+            files = {(os.stat(path).st_dev, os.stat(path).st_ino, os.stat(path).st_nlink)
+                     for path in paths}
+            check(len(files) == 1 and files.pop()[2] == names,
+                  "%s: not one file of %d names after the save" % (what, names))
 
         # Escape ends the program the ordinary way.
         desktop.click(window, OPTION_BYTES)
