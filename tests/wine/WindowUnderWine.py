@@ -25,7 +25,10 @@ through X:
   folder nor the program's), a longer file of the typed name is replaced without a question,
   and both names of a file of two names (made with `mklink /H`) hold the report and are still
   one file;
-- Escape ends the program with exit code 0.
+- Escape ends the program with exit code 0;
+- started again, with its save dialog held by a folder whose listing never answers (HungFs.py,
+  FUSE), the program still ends with exit code 0 when `taskkill` asks its window to close, as
+  Task Manager's "End task" and the session's end do (skipped without FUSE).
 
 With SCREENSHOT, the screen with the Kilobytes report is saved there as a PNG.
 Every process it started is ended at the end, also after a failure.
@@ -51,6 +54,9 @@ OPTION_BYTES = (13 + 8 + 10, 25 + 2 + 8)   # inside the group box at (8, 2)
 REPORT_AREA = (8 + 225, 104 + 110)
 ENTRY = (203 + 128, 58 + 10)
 XDND_DROP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "XdndDrop.py")
+HUNG_FS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "HungFs.py")
+# How long the program may take to end once asked; it takes well under a second.
+END_BOUND_S = 10
 
 EXPLANATION = [
     "",
@@ -330,8 +336,61 @@ def run(exe, work, screenshot):
         except subprocess.TimeoutExpired:
             raise Failed("the program did not end on Escape")
         check(code == 0, "exit code %d after Escape" % code)
+
+        stuck_dialog_row(desktop, exe, work)
     finally:
         desktop.stop()
+
+
+def stuck_dialog_row(desktop, exe, work):
+    """The save dialog held by a folder whose listing never answers: the window, which owns the
+    dialog, must not wait on it when asked to close."""
+    if not os.path.exists("/dev/fuse") or shutil.which("fusermount3") is None:
+        print("the dialog held by a file system: skipped, no FUSE")
+        return
+    mount = os.path.join(work, "mnt")
+    os.makedirs(mount, exist_ok=True)
+    fs = subprocess.Popen(["/usr/bin/python3", HUNG_FS, mount, "--hang", "readdir"],
+                          stdout=subprocess.PIPE)
+    program = None
+    try:
+        check(fs.stdout.readline().strip() == b"ready", "cannot mount HungFs")
+        os.mkdir(os.path.join(mount, "colgado"))
+        program = desktop.start(["wine", exe])
+        window = wait_for(lambda: desktop.windows_titled("Tarvenix"), "the window again",
+                          timeout=90)[0]
+        desktop.click(window, ENTRY)
+        desktop.type("1")
+        desktop.key("alt+g")
+        wait_for(lambda: desktop.windows_titled("Guardar resultado en fichero..."),
+                 "the save dialog")
+        time.sleep(1)
+        desktop.key("End")
+        desktop.key("shift+Home")
+        desktop.type(windows_path(os.path.join(mount, "colgado")) + "\\")
+        desktop.key("Return")
+        check(fs.stdout.readline().startswith(b"hung readdir"), "the dialog did not list the folder")
+
+        started = time.monotonic()
+        subprocess.run(["wine", "taskkill", "/im", os.path.basename(exe)], env=desktop.env,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=60, check=True)
+        asked = time.monotonic()
+        try:
+            code = program.wait(timeout=END_BOUND_S)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program held by its dialog had not ended %d s after taskkill"
+                         % END_BOUND_S)
+        check(code == 0, "exit code %d after taskkill, the dialog held" % code)
+        print("the dialog held by a file system: exit 0 %.0f ms after taskkill returned "
+              "(%.0f ms with taskkill's own start)"
+              % ((time.monotonic() - asked) * 1000, (time.monotonic() - started) * 1000))
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+        # Killing the file system answers the dialog's request with an error.
+        fs.kill()
+        fs.wait()
+        subprocess.run(["fusermount3", "-u", "-z", mount], capture_output=True)
 
 
 def main():
