@@ -1,7 +1,7 @@
 #include "report/ReportFileWriter.h"
 
 #include "posix/FileDescriptor.h"
-#include "posix/FileIdentity.h"
+#include "posix/FileIdentityLinux.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -379,7 +379,7 @@ bool removeIfSame(int folder, const std::string &name, int fd)
     struct stat named = {};
     struct stat open = {};
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(fd, &open) != 0 ||
-        FileIdentity::of(named) != FileIdentity::of(open))
+        fileIdentityOf(named) != fileIdentityOf(open))
         return false;
     return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
@@ -424,7 +424,7 @@ std::optional<Outcome> replaceByRename(const Target &target, const struct stat &
     // Another program put another file under the name meanwhile: it is not ours to replace.
     struct stat named = {};
     if (::fstatat(folder, target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        FileIdentity::of(named) != FileIdentity::of(status)) {
+        fileIdentityOf(named) != fileIdentityOf(status)) {
         discard();
         return Outcome::NotWrittenInFull;
     }
@@ -492,7 +492,7 @@ Result rewriteInPlace(const Target &target, const struct stat &status, std::stri
     const FileDescriptor file(
         retried([&] { return ::openat(folder, target.name.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags); }));
     struct stat now = {};
-    if (!file || ::fstat(file.get(), &now) != 0 || FileIdentity::of(now) != FileIdentity::of(status))
+    if (!file || ::fstat(file.get(), &now) != 0 || fileIdentityOf(now) != fileIdentityOf(status))
         return {Outcome::CannotCreate, {}};
     const int fd = file.get();
     // Released when the file is closed. Where the file system keeps no such locks, the save goes

@@ -1,5 +1,7 @@
 #include "scan/LinuxFolder.h"
 
+#include "posix/FileIdentityLinux.h"
+
 #include <linux/magic.h>
 #include <mntent.h>
 #include <sys/sysmacros.h>
@@ -76,7 +78,7 @@ FolderEntry LinuxFolder::look(const NativePath &path)
         found.kind = FolderEntry::Kind::File;
         found.size = static_cast<std::uint64_t>(status.st_size);
         found.allocated = static_cast<std::uint64_t>(status.st_blocks) * kBlock;
-        found.identity = FileIdentity::of(status);
+        found.identity = fileIdentityOf(status);
         found.linked = true;
     }
     return found;
@@ -141,7 +143,7 @@ LinuxFolder::Opening LinuxFolder::open(const LinuxFolder *parent, const NativePa
     struct stat status;
     if (!descriptor_ || ::fstat(descriptor_.get(), &status) != 0)
         return Opening::Unreadable;
-    identity_ = FileIdentity::of(status);
+    identity_ = fileIdentityOf(status);
     struct statfs system;
     const bool newVolume = !parent || identity_.volume != parent->identity_.volume;
     if (newVolume && ::fstatfs(descriptor_.get(), &system) == 0 && holdsNoStoredBytes(system))
@@ -191,7 +193,7 @@ FolderEntry LinuxFolder::entryByStat(const char *name) const
         found.kind = FolderEntry::Kind::File;
         found.size = static_cast<std::uint64_t>(status.st_size);
         found.allocated = static_cast<std::uint64_t>(status.st_blocks) * kBlock;
-        found.identity = FileIdentity::of(status);
+        found.identity = fileIdentityOf(status);
         found.linked = status.st_nlink > 1;
     } else if (S_ISDIR(status.st_mode)) {
         found.kind = FolderEntry::Kind::Folder;
