@@ -1,10 +1,6 @@
 #include "scan/SizeScanner.h"
 
-#ifdef _WIN32
-#include "scan/WindowsFolder.h"
-#else
-#include "scan/LinuxFolder.h"
-#endif
+#include "SystemFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -20,11 +16,7 @@ namespace tarvenix {
 
 namespace {
 
-#ifdef _WIN32
-using Folder = WindowsFolder;
-#else
-using Folder = LinuxFolder;
-#endif
+using Folder = SystemFolder;
 
 // A folder still to be walked: the entry `name` of the open folder `parent`; without a parent,
 // a path given by the caller, which may be a link to a folder.
