@@ -4,12 +4,6 @@
 #include <array>
 #include <string_view>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
-
 namespace tarvenix {
 
 namespace {
@@ -31,23 +25,6 @@ bool takesValue(Argument option)
         return std::ranges::equal(option, name,
                                   [](auto a, char b) { return a == static_cast<unsigned char>(b); });
     });
-}
-
-// The arguments after the program's name, as the system gave them.
-std::vector<NativePath> arguments([[maybe_unused]] int argc, [[maybe_unused]] const char *const *argv)
-{
-    std::vector<NativePath> list;
-#ifdef _WIN32
-    int count = 0;
-    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        list.assign(wide + std::min(count, 1), wide + count);
-        LocalFree(wide);
-    }
-#else
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
-        list.emplace_back(argv[i]);
-#endif
-    return list;
 }
 
 } // namespace
