@@ -10,7 +10,7 @@ namespace {
 
 // The options of Qt 6 that take the next argument as their value (Qt Core, Gui and Widgets and
 // the xcb platform plug-in), without their leading "-"; Qt also takes each with "--".
-constexpr std::array<std::string_view, 17> qtOptionsWithValue = {
+constexpr std::array<std::string_view, 17> kQtOptionsWithValue = {
     "platform", "platformpluginpath", "platformtheme", "plugin",       "qmljsdebugger", "qwindowgeometry",
     "geometry", "qwindowicon",        "icon",          "qwindowtitle", "title",         "session",
     "style",    "stylesheet",         "display",       "name",         "visual",
@@ -21,7 +21,7 @@ using Argument = std::basic_string_view<NativePath::value_type>;
 bool takesValue(Argument option)
 {
     option.remove_prefix(option.size() > 1 && option[1] == '-' ? 2 : 1);
-    return std::ranges::any_of(qtOptionsWithValue, [option](std::string_view name) {
+    return std::ranges::any_of(kQtOptionsWithValue, [option](std::string_view name) {
         return std::ranges::equal(option, name,
                                   [](auto a, char b) { return a == static_cast<unsigned char>(b); });
     });

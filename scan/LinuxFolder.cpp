@@ -31,7 +31,7 @@ bool holdsNoStoredBytes(const struct statfs &system)
 {
     // Not in <linux/magic.h>: configfs, mqueue, fusectl.
     constexpr unsigned long kConfigFs = 0x62656570, kMqueue = 0x19800202, kFuseCtl = 0x65735543;
-    constexpr unsigned long kinds[] = {
+    constexpr unsigned long kKinds[] = {
         PROC_SUPER_MAGIC,
         SYSFS_MAGIC,
         CGROUP_SUPER_MAGIC,
@@ -59,7 +59,7 @@ bool holdsNoStoredBytes(const struct statfs &system)
     };
     // f_type is signed on some systems; the magic numbers are 32 bits.
     const auto kind = static_cast<unsigned long>(system.f_type) & 0xFFFF'FFFFUL;
-    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
 } // namespace
