@@ -4,19 +4,13 @@
 #include <array>
 #include <string_view>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
-
 namespace tarvenix {
 
 namespace {
 
 // The options of Qt 6 that take the next argument as their value (Qt Core, Gui and Widgets and
 // the xcb platform plug-in), without their leading "-"; Qt also takes each with "--".
-constexpr std::array<std::string_view, 17> qtOptionsWithValue = {
+constexpr std::array<std::string_view, 17> kQtOptionsWithValue = {
     "platform", "platformpluginpath", "platformtheme", "plugin",       "qmljsdebugger", "qwindowgeometry",
     "geometry", "qwindowicon",        "icon",          "qwindowtitle", "title",         "session",
     "style",    "stylesheet",         "display",       "name",         "visual",
@@ -27,27 +21,10 @@ using Argument = std::basic_string_view<NativePath::value_type>;
 bool takesValue(Argument option)
 {
     option.remove_prefix(option.size() > 1 && option[1] == '-' ? 2 : 1);
-    return std::ranges::any_of(qtOptionsWithValue, [option](std::string_view name) {
+    return std::ranges::any_of(kQtOptionsWithValue, [option](std::string_view name) {
         return std::ranges::equal(option, name,
                                   [](auto a, char b) { return a == static_cast<unsigned char>(b); });
     });
-}
-
-// The arguments after the program's name, as the system gave them.
-std::vector<NativePath> arguments([[maybe_unused]] int argc, [[maybe_unused]] const char *const *argv)
-{
-    std::vector<NativePath> list;
-#ifdef _WIN32
-    int count = 0;
-    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        list.assign(wide + std::min(count, 1), wide + count);
-        LocalFree(wide);
-    }
-#else
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
-        list.emplace_back(argv[i]);
-#endif
-    return list;
 }
 
 } // namespace

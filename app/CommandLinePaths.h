@@ -27,6 +27,12 @@ namespace CommandLinePaths {
 //   -> {"a", "-style"}
 std::vector<NativePath> candidates(int argc, const char *const *argv);
 
+// Every argument after the program's name, options too, as the system gave them: on Linux
+// argv[1] onwards (up to `argc` or the first null); on Windows the process's command line split
+// as CommandLineToArgvW splits it, `argc` and `argv` unread. No decoding.
+// Example (Linux): {"tarvenix", "-reverse", "a"} -> {"-reverse", "a"}
+std::vector<NativePath> arguments(int argc, const char *const *argv);
+
 } // namespace CommandLinePaths
 
 } // namespace tarvenix

@@ -1,5 +1,6 @@
 #include "app/QtBaseTranslator.h"
 
+#include <QDir>
 #include <QLibraryInfo>
 
 namespace tarvenix {
@@ -7,12 +8,11 @@ namespace tarvenix {
 QtBaseTranslator::QtBaseTranslator(const QLocale &locale, QObject *parent)
     : QTranslator(parent)
 {
-    // The static Windows build has no Qt translations folder beside it.
-#ifdef TARVENIX_EMBEDDED_QT_TRANSLATIONS
-    const QString folder = QStringLiteral(":/tarvenix/translations");
-#else
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-#endif
+    // The static Windows build has no Qt translations folder beside it: it carries Qt's
+    // catalogue among its resources instead (app/CMakeLists.txt).
+    const QString embedded = QStringLiteral(":/tarvenix/translations");
+    const QString folder = QDir(embedded).exists() ? embedded
+                                                   : QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // A catalogue that is missing or unreadable leaves the translator empty: Qt's English texts.
     [[maybe_unused]] const bool found = load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
 }

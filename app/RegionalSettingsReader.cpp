@@ -2,10 +2,6 @@
 
 #include "codepage/Windows1252.h"
 
-#ifdef Q_OS_WIN
-#include "app/WindowsRegionalSettings.h"
-#endif
-
 #include <QLocale>
 #include <QString>
 
@@ -15,19 +11,12 @@ namespace tarvenix {
 
 void RegionalSettingsReader::refresh()
 {
-#ifdef Q_OS_WIN
-    const auto [decimal, thousands] = WindowsRegionalSettings::separators();
-#else
-    const QLocale locale = userLocale();
-    const QString decimal = locale.decimalPoint();
-    const QString thousands = locale.groupSeparator();
-#endif
+    const auto [decimal, thousands] = systemSeparators();
     const RegionalSettings fallback;
     current_ = {separatorByte(decimal, fallback.decimalSeparator),
                 separatorByte(thousands, fallback.thousandsSeparator)};
 }
 
-#ifndef Q_OS_WIN
 QLocale RegionalSettingsReader::userLocale()
 {
     for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
@@ -37,7 +26,6 @@ QLocale RegionalSettingsReader::userLocale()
     }
     return QLocale::c();
 }
-#endif
 
 char RegionalSettingsReader::separatorByte(QStringView value, char fallback)
 {

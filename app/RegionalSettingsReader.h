@@ -2,6 +2,7 @@
 
 #include "conversion/RegionalSettings.h"
 
+#include <QString>
 #include <QStringView>
 
 class QLocale;
@@ -40,15 +41,21 @@ public:
     tarvenix::RegionalSettings current() const { return current_; }
     void refresh();
 
-#ifndef Q_OS_WIN
-    // The user's locale as it is now (see above).
+    // The user's locale as the environment names it now (see above); what the reader takes
+    // everywhere but on Windows.
     static QLocale userLocale();
-#endif
 
     // One separator value mapped to its byte, or `fallback`.
     static char separatorByte(QStringView value, char fallback);
 
 private:
+    struct Separators {
+        QString decimal;
+        QString thousands;
+    };
+    // The separators as the system gives them, one file per system.
+    static Separators systemSeparators();
+
     tarvenix::RegionalSettings current_;
 };
 

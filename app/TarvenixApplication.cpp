@@ -2,9 +2,6 @@
 
 #include "app/FailureBox.h"
 #include "app/QtBaseTranslator.h"
-#if defined(Q_OS_UNIX)
-#include "app/SessionEndWatcher.h"
-#endif
 #include "app/TarvenixStyle.h"
 #include "tarvenix/Config.h"
 
@@ -17,8 +14,6 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QWidget>
-
-#include <csignal>
 
 namespace tarvenix {
 
@@ -40,11 +35,6 @@ char **qtArguments(int argc, char **argv)
 TarvenixApplication::TarvenixApplication(int argc, char **argv)
     : QApplication(g_qtArgumentCount, qtArguments(argc, argv))
 {
-#ifdef SIGPIPE
-    // A helper program that ended before reading its job then fails the write (EPIPE) instead of
-    // ending the program.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
     // Only the name: a display name would make Qt append " — Tarvenix" to the title of every
     // other window. Where Qt asks for the display name, it falls back to this one.
     setApplicationName(QStringLiteral("Tarvenix"));
@@ -62,15 +52,7 @@ TarvenixApplication::TarvenixApplication(int argc, char **argv)
 
     installTranslator(new QtBaseTranslator(QLocale::system(), this));
 
-#ifdef Q_OS_WIN
-    // Windows announces a change of the user's settings to the program's windows, not to the
-    // application object.
-    installNativeEventFilter(&settingsWatcher_);
-#endif
-
-#if defined(Q_OS_UNIX)
-    new SessionEndWatcher(this);
-#endif
+    watchSystem();
 }
 
 tarvenix::RegionalSettingsSource TarvenixApplication::regionalSettingsSource() const

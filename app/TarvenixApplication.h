@@ -3,11 +3,10 @@
 #include "app/RegionalSettingsReader.h"
 #include "ui/RegionalSettingsSource.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 
-#ifdef Q_OS_WIN
-#include "app/WindowsRegionalSettings.h"
-#endif
+#include <memory>
 
 namespace tarvenix {
 
@@ -51,12 +50,15 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // What each system needs of its own, in TarvenixApplicationLinux.cpp and
+    // TarvenixApplicationWindows.cpp: the stopping signals and SIGPIPE, or the notices of
+    // changed settings.
+    void watchSystem();
+
     RegionalSettingsReader regionalSettingsReader_;
-#ifdef Q_OS_WIN
-    // Hears the notices of changed settings that reach the program's windows; it takes itself
-    // off the application's filters as it goes.
-    WindowsRegionalSettings::ChangeWatcher settingsWatcher_{[this] { regionalSettingsReader_.refresh(); }};
-#endif
+    // Where the notices of changed settings reach the program's windows (Windows), hears them;
+    // it takes itself off the application's filters as it goes.
+    std::unique_ptr<QAbstractNativeEventFilter> settingsWatcher_;
 };
 
 } // namespace tarvenix

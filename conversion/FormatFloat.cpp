@@ -13,13 +13,13 @@ namespace tarvenix {
 
 namespace {
 
-constexpr int reducedDigits = 18;
-constexpr int scientificDigits = 15;
-constexpr int maxDecimals = 18;
+constexpr int kReducedDigits = 18;
+constexpr int kScientificDigits = 15;
+constexpr int kMaxDecimals = 18;
 
 // |value| as 0.d1d2...d18 x 10^exponent, d1 != 0; fewer digits when the rest are zeros.
 struct DecimalDigits {
-    std::array<char, reducedDigits> digits{};
+    std::array<char, kReducedDigits> digits{};
     int count = 0;
     int exponent = 0;
 
@@ -80,13 +80,13 @@ DecimalDigits reduce(double magnitude)
 
     // d.ddddddddddddddddde[+-]x
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, magnitude,
-                                                 std::chars_format::scientific, reducedDigits - 1);
+                                                 std::chars_format::scientific, kReducedDigits - 1);
     result.digits[0] = text[0];
-    std::memcpy(result.digits.data() + 1, text + 2, reducedDigits - 1);
-    result.count = reducedDigits;
+    std::memcpy(result.digits.data() + 1, text + 2, kReducedDigits - 1);
+    result.count = kReducedDigits;
     int power = 0;
-    std::from_chars(text + reducedDigits + 3, r.ptr, power);
-    result.exponent = (text[reducedDigits + 2] == '-' ? -power : power) + 1;
+    std::from_chars(text + kReducedDigits + 3, r.ptr, power);
+    result.exponent = (text[kReducedDigits + 2] == '-' ? -power : power) + 1;
     result.dropTrailingZeros();
     return result;
 }
@@ -94,7 +94,7 @@ DecimalDigits reduce(double magnitude)
 class Writer
 {
 public:
-    explicit Writer(std::span<char, formatFloatCapacity> buffer)
+    explicit Writer(std::span<char, kFormatFloatCapacity> buffer)
         : buffer_(buffer)
     {
     }
@@ -108,13 +108,13 @@ public:
     std::string_view text() const { return {buffer_.data(), length_}; }
 
 private:
-    std::span<char, formatFloatCapacity> buffer_;
+    std::span<char, kFormatFloatCapacity> buffer_;
     std::size_t length_ = 0;
 };
 
 void writeScientific(Writer &out, DecimalDigits number, char decimalSeparator)
 {
-    number.roundHalfUp(scientificDigits);
+    number.roundHalfUp(kScientificDigits);
     out.put(number.digits[0]);
     if (number.count > 1) {
         out.put(decimalSeparator);
@@ -152,11 +152,11 @@ void writeFixed(Writer &out, const DecimalDigits &number, int decimals, char dec
 } // namespace
 
 std::string_view FormatFloat(double value, int decimals, char decimalSeparator, char thousandsSeparator,
-                             std::span<char, formatFloatCapacity> buffer)
+                             std::span<char, kFormatFloatCapacity> buffer)
 {
     Writer out(buffer);
     decimalSeparator = effectiveDecimalSeparator(decimalSeparator);
-    decimals = std::clamp(decimals, 0, maxDecimals);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
 
     if (std::isnan(value)) {
         out.put("NAN");
@@ -178,7 +178,7 @@ std::string_view FormatFloat(double value, int decimals, char decimalSeparator, 
     }
     if (std::signbit(value))
         out.put('-');
-    if (number.exponent > reducedDigits)
+    if (number.exponent > kReducedDigits)
         writeScientific(out, number, decimalSeparator);
     else
         writeFixed(out, number, decimals, decimalSeparator, thousandsSeparator);
@@ -187,7 +187,7 @@ std::string_view FormatFloat(double value, int decimals, char decimalSeparator, 
 
 std::string FormatFloat(double value, int decimals, char decimalSeparator, char thousandsSeparator)
 {
-    std::array<char, formatFloatCapacity> buffer;
+    std::array<char, kFormatFloatCapacity> buffer;
     return std::string(FormatFloat(value, decimals, decimalSeparator, thousandsSeparator, buffer));
 }
 

@@ -8,7 +8,7 @@
 namespace tarvenix {
 
 // Room that the buffer form of FormatFloat needs; no text it writes is longer.
-inline constexpr std::size_t formatFloatCapacity = 48;
+inline constexpr std::size_t kFormatFloatCapacity = 48;
 
 // Writes a double as the report shows it, with exactly `decimals` decimals (clamped to 0..18).
 //
@@ -43,6 +43,6 @@ std::string FormatFloat(double value, int decimals, char decimalSeparator, char 
 
 // The same text, written into `buffer` instead of a new string; the view points into `buffer`.
 std::string_view FormatFloat(double value, int decimals, char decimalSeparator, char thousandsSeparator,
-                             std::span<char, formatFloatCapacity> buffer);
+                             std::span<char, kFormatFloatCapacity> buffer);
 
 } // namespace tarvenix

@@ -13,11 +13,11 @@ namespace tarvenix {
 
 namespace {
 
-constexpr std::string_view invalidSummary = "Introduzca un n\xFA"
-                                            "mero v\xE1"
-                                            "lido";
+constexpr std::string_view kInvalidSummary = "Introduzca un n\xFA"
+                                             "mero v\xE1"
+                                             "lido";
 
-constexpr std::array<std::string_view, 9> explanation = {
+constexpr std::array<std::string_view, 9> kExplanation = {
     "",
     "",
     "Donde:",
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 9> explanation = {
     "1 Terabyte = 1099511627776 Bytes (2 elevado a 40)",
 };
 
-constexpr std::size_t numberLines = 6;
+constexpr std::size_t kNumberLines = 6;
 
 // One row per unit, Bytes to Terabytes: the factor to bytes and how its report line and the
 // summary write it. The factors are powers of two, so scaling by them is exact unless it leaves
@@ -41,7 +41,7 @@ struct UnitRow {
     std::string_view summarySuffix;
 };
 
-constexpr std::array<UnitRow, 5> units = {{
+constexpr std::array<UnitRow, 5> kUnits = {{
     {1.0, 0, " Bytes son:", " Bytes"},
     {1024.0, 3, " Kilobytes (KB)", " KB"},
     {1048576.0, 6, " Megabytes (MB)", " MB"},
@@ -49,12 +49,12 @@ constexpr std::array<UnitRow, 5> units = {{
     {1099511627776.0, 12, " Terabytes (TB)", " TB"},
 }};
 
-constexpr int summaryDecimals = 2;
+constexpr int kSummaryDecimals = 2;
 
 // One allocation per line: the number is written into a local buffer first.
 std::string numberText(double value, int decimals, std::string_view suffix, RegionalSettings settings)
 {
-    std::array<char, formatFloatCapacity> buffer;
+    std::array<char, kFormatFloatCapacity> buffer;
     const std::string_view number = FormatFloat(value, decimals, settings.decimalSeparator,
                                                 settings.thousandsSeparator, buffer);
     std::string text;
@@ -67,41 +67,41 @@ std::string numberText(double value, int decimals, std::string_view suffix, Regi
 
 ConversionOutcome invalidOutcome()
 {
-    return {false, {}, std::string(invalidSummary)};
+    return {false, {}, std::string(kInvalidSummary)};
 }
 
 std::span<const std::string_view, 9> explanationLines()
 {
-    return explanation;
+    return kExplanation;
 }
 
 ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showExplanation,
                               RegionalSettings settings)
 {
     const std::optional<double> value = StrToFloat(entryText, settings.decimalSeparator);
-    if (!value || static_cast<std::size_t>(unit) >= units.size())
+    if (!value || static_cast<std::size_t>(unit) >= kUnits.size())
         return invalidOutcome();
 
     // Checked before multiplying, so that no overflow is ever raised: the bound is exact.
-    const double factor = units[static_cast<std::size_t>(unit)].factor;
+    const double factor = kUnits[static_cast<std::size_t>(unit)].factor;
     if (std::fabs(*value) > std::numeric_limits<double>::max() / factor)
         return invalidOutcome();
 
     std::array<double, 5> sizes{};
     sizes[0] = *value * factor;
     for (std::size_t i = 1; i < sizes.size(); ++i)
-        sizes[i] = sizes[0] / units[i].factor;
+        sizes[i] = sizes[0] / kUnits[i].factor;
 
     ConversionOutcome outcome;
     outcome.valid = true;
-    outcome.report.reserve(numberLines + (showExplanation ? explanation.size() : 0));
+    outcome.report.reserve(kNumberLines + (showExplanation ? kExplanation.size() : 0));
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        outcome.report.push_back(numberText(sizes[i], units[i].decimals, units[i].reportSuffix, settings));
+        outcome.report.push_back(numberText(sizes[i], kUnits[i].decimals, kUnits[i].reportSuffix, settings));
         if (i == 0)
             outcome.report.emplace_back();
     }
     if (showExplanation) {
-        for (const std::string_view line : explanation)
+        for (const std::string_view line : kExplanation)
             outcome.report.emplace_back(line);
     }
 
@@ -111,11 +111,11 @@ ConversionOutcome ConvertSize(std::string_view entryText, Unit unit, bool showEx
 
 std::string sizeSummary(double bytes, RegionalSettings settings)
 {
-    std::size_t unit = units.size() - 1;
-    while (unit > 0 && !(bytes / units[unit].factor >= 1.0))
+    std::size_t unit = kUnits.size() - 1;
+    while (unit > 0 && !(bytes / kUnits[unit].factor >= 1.0))
         --unit;
-    return numberText(bytes / units[unit].factor, unit == 0 ? units[0].decimals : summaryDecimals,
-                      units[unit].summarySuffix, settings);
+    return numberText(bytes / kUnits[unit].factor, unit == 0 ? kUnits[0].decimals : kSummaryDecimals,
+                      kUnits[unit].summarySuffix, settings);
 }
 
 } // namespace tarvenix

@@ -101,12 +101,12 @@ DecimalNumber significantDigits(bool negative, std::string_view integerDigits,
 // significant decimal digits. Keeping more than that and replacing the rest by one nonzero
 // "sticky" digit leaves the text on the same side of every rounding boundary, so the rounding
 // stays correct while the library never sees more than this many digits.
-constexpr std::size_t keptDigits = 800;
+constexpr std::size_t kKeptDigits = 800;
 
 // 0.d1d2... x 10^e with d1 != 0 is at least 10^309 > the largest double when e > 309, and
 // below 10^-325 < half the smallest subnormal when e < -324.
-constexpr long long overflowExponent = 309;
-constexpr long long underflowExponent = -324;
+constexpr long long kOverflowExponent = 309;
+constexpr long long kUnderflowExponent = -324;
 
 // The double nearest to a scanned number, ties to even, with its sign (also on zero); nullopt
 // beyond the largest finite double. A magnitude too small for a double becomes a subnormal or a
@@ -117,16 +117,16 @@ std::optional<double> nearestDouble(const DecimalNumber &number)
     const std::size_t significant = number.integerDigits.size() + number.fractionDigits.size();
     if (significant == 0)
         return zero;
-    if (number.exponent > overflowExponent)
+    if (number.exponent > kOverflowExponent)
         return std::nullopt;
-    if (number.exponent < underflowExponent)
+    if (number.exponent < kUnderflowExponent)
         return zero;
 
     // d1...dk[1]e<exponent>: the bounded text that std::from_chars rounds.
-    std::array<char, keptDigits + 1 + 24> buffer{};
+    std::array<char, kKeptDigits + 1 + 24> buffer{};
     std::size_t length = 0;
     for (const std::string_view part : {number.integerDigits, number.fractionDigits}) {
-        const std::size_t copied = std::min(part.size(), keptDigits - length);
+        const std::size_t copied = std::min(part.size(), kKeptDigits - length);
         part.copy(buffer.data() + length, copied);
         length += copied;
     }

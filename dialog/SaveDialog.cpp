@@ -21,7 +21,7 @@ namespace tarvenix {
 
 namespace {
 
-const QString proposedName = QStringLiteral("Resultado conversión");
+const QString kProposedName = QStringLiteral("Resultado conversión");
 
 // In save mode, picking another file type gives the typed name the extension of the type's
 // first pattern; for "*.*" that is "*", so "datos.csv" would become "datos.*" and be saved
@@ -61,7 +61,7 @@ void proposeNameAfterTypedFolder(QFileDialog *dialog, QLineEdit *nameEdit,
                          if (QCompleter *completer = nameEdit->completer();
                              completer != nullptr && completer->popup() != nullptr)
                              completer->popup()->hide();
-                         nameEdit->setText(proposedName);
+                         nameEdit->setText(kProposedName);
                          nameEdit->selectAll();
                      });
 }
@@ -161,7 +161,7 @@ void SaveDialog::prepare(int type)
     setNameFilters(types);
     // setNameFilters() selects the first type; put back the one asked for.
     selectNameFilter(types.value(type, types.first()));
-    selectFile(proposedName);
+    selectFile(kProposedName);
     *shownFolder_ = directory().absolutePath();
 }
 

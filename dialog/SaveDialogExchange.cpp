@@ -9,7 +9,7 @@ namespace tarvenix {
 namespace {
 
 using Unit = NativePath::value_type;
-constexpr int unitDigits = 2 * static_cast<int>(sizeof(Unit));
+constexpr int kUnitDigits = 2 * static_cast<int>(sizeof(Unit));
 
 QString rectText(const QRect &rect)
 {
@@ -43,21 +43,21 @@ std::optional<int> typeFrom(const QByteArray &text)
 QByteArray pathDigits(const NativePath &path)
 {
     QByteArray digits;
-    digits.reserve(static_cast<qsizetype>(path.size()) * unitDigits);
+    digits.reserve(static_cast<qsizetype>(path.size()) * kUnitDigits);
     for (const Unit unit : path) {
         const auto value = static_cast<std::make_unsigned_t<Unit>>(unit);
-        digits += QByteArray::number(static_cast<qulonglong>(value), 16).rightJustified(unitDigits, '0');
+        digits += QByteArray::number(static_cast<qulonglong>(value), 16).rightJustified(kUnitDigits, '0');
     }
     return digits;
 }
 
 std::optional<NativePath> pathFrom(const QByteArray &digits)
 {
-    if (digits.isEmpty() || digits.size() % unitDigits != 0)
+    if (digits.isEmpty() || digits.size() % kUnitDigits != 0)
         return std::nullopt;
     NativePath path;
-    for (qsizetype at = 0; at < digits.size(); at += unitDigits) {
-        const QByteArray unit = digits.mid(at, unitDigits);
+    for (qsizetype at = 0; at < digits.size(); at += kUnitDigits) {
+        const QByteArray unit = digits.mid(at, kUnitDigits);
         for (const char c : unit) {
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
                 return std::nullopt;

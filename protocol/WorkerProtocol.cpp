@@ -13,19 +13,19 @@ namespace {
 
 using Unit = NativePath::value_type;
 
-constexpr std::array<std::pair<WorkerProtocol::Job, std::string_view>, 2> jobs = {{
+constexpr std::array<std::pair<WorkerProtocol::Job, std::string_view>, 2> kJobs = {{
     {WorkerProtocol::Job::Scan, "scan"},
     {WorkerProtocol::Job::Save, "save"},
 }};
 
-constexpr std::array<std::pair<WorkerProtocol::SaveOutcome, std::string_view>, 3> outcomes = {{
+constexpr std::array<std::pair<WorkerProtocol::SaveOutcome, std::string_view>, 3> kOutcomes = {{
     {WorkerProtocol::SaveOutcome::Written, "written"},
     {WorkerProtocol::SaveOutcome::CannotCreate, "cannot-create"},
     {WorkerProtocol::SaveOutcome::NotWrittenInFull, "not-written-in-full"},
 }};
 
-constexpr std::uint64_t complete = 0;
-constexpr std::uint64_t failed = 2;
+constexpr std::uint64_t kComplete = 0;
+constexpr std::uint64_t kFailed = 2;
 
 template <std::size_t N>
 std::string line(char kind, const std::array<std::uint64_t, N> &numbers)
@@ -56,15 +56,15 @@ std::optional<std::array<std::uint64_t, N>> numbers(std::string_view text)
     return parsed;
 }
 
-constexpr std::string_view hexDigits = "0123456789abcdef";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 std::string hex(const NativePath &path)
 {
     std::string text;
     const auto *bytes = reinterpret_cast<const unsigned char *>(path.data());
     for (std::size_t at = 0; at < path.size() * sizeof(Unit); ++at) {
-        text += hexDigits[static_cast<std::size_t>(bytes[at] >> 4)];
-        text += hexDigits[static_cast<std::size_t>(bytes[at] & 0xF)];
+        text += kHexDigits[static_cast<std::size_t>(bytes[at] >> 4)];
+        text += kHexDigits[static_cast<std::size_t>(bytes[at] & 0xF)];
     }
     return text;
 }
@@ -75,8 +75,8 @@ std::optional<NativePath> fromHex(std::string_view text)
         return std::nullopt;
     std::string bytes;
     for (std::size_t at = 0; at < text.size(); at += 2) {
-        const std::size_t high = hexDigits.find(text[at]);
-        const std::size_t low = hexDigits.find(text[at + 1]);
+        const std::size_t high = kHexDigits.find(text[at]);
+        const std::size_t low = kHexDigits.find(text[at + 1]);
         if (high == std::string_view::npos || low == std::string_view::npos)
             return std::nullopt;
         bytes += static_cast<char>(high << 4 | low);
@@ -95,7 +95,7 @@ std::string_view WorkerProtocol::programFileName()
 
 std::string_view WorkerProtocol::jobName(Job job)
 {
-    for (const auto &[value, name] : jobs) {
+    for (const auto &[value, name] : kJobs) {
         if (value == job)
             return name;
     }
@@ -104,7 +104,7 @@ std::string_view WorkerProtocol::jobName(Job job)
 
 std::optional<WorkerProtocol::Job> WorkerProtocol::jobNamed(std::string_view name)
 {
-    for (const auto &[value, known] : jobs) {
+    for (const auto &[value, known] : kJobs) {
         if (known == name)
             return value;
     }
@@ -160,7 +160,7 @@ std::string WorkerProtocol::scanLine(const ScanRecord &record)
     if (const auto *progress = std::get_if<ScanProgress>(&record))
         return line<3>('p', {progress->files, progress->bytes.high, progress->bytes.low});
     const auto &end = std::get<ScanEnd>(record);
-    return line<8>('r', {end.complete ? complete : failed, end.bytes.high, end.bytes.low, end.files,
+    return line<8>('r', {end.complete ? kComplete : kFailed, end.bytes.high, end.bytes.low, end.files,
                          end.unreadable, end.measured, end.allocated.high, end.allocated.low});
 }
 
@@ -175,11 +175,11 @@ std::optional<WorkerProtocol::ScanRecord> WorkerProtocol::scanRecord(std::string
     }
     if (line.starts_with('r')) {
         const auto parsed = numbers<8>(line.substr(1));
-        if (!parsed || (*parsed)[0] > failed)
+        if (!parsed || (*parsed)[0] > kFailed)
             return std::nullopt;
         const auto [status, high, low, files, unreadable, measured, diskHigh, diskLow] = *parsed;
-        return ScanEnd{status == complete, ByteCount{low, high},        files, unreadable,
-                       measured,           ByteCount{diskLow, diskHigh}};
+        return ScanEnd{status == kComplete,         ByteCount{low, high}, files, unreadable, measured,
+                       ByteCount{diskLow, diskHigh}};
     }
     return std::nullopt;
 }
@@ -211,7 +211,7 @@ std::optional<WorkerProtocol::SaveRequest> WorkerProtocol::saveRequest(std::stri
 std::string WorkerProtocol::saveLine(const SaveAnswer &answer)
 {
     std::string text;
-    for (const auto &[value, word] : outcomes) {
+    for (const auto &[value, word] : kOutcomes) {
         if (value == answer.outcome)
             text = word;
     }
@@ -224,7 +224,7 @@ std::optional<WorkerProtocol::SaveAnswer> WorkerProtocol::saveAnswer(std::string
 {
     const std::size_t space = line.find(' ');
     const std::string_view word = line.substr(0, space);
-    for (const auto &[value, known] : outcomes) {
+    for (const auto &[value, known] : kOutcomes) {
         if (known != word)
             continue;
         if (space == std::string_view::npos)

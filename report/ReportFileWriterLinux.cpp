@@ -1,7 +1,7 @@
 #include "report/ReportFileWriter.h"
 
 #include "posix/FileDescriptor.h"
-#include "posix/FileIdentity.h"
+#include "posix/FileIdentityLinux.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -227,6 +227,125 @@ FileDescriptor openFolder(const char *path)
     return FileDescriptor(retried([&] { return ::open(path, O_PATH | O_DIRECTORY | kOpenFlags); }));
 }
 
+// The folder part of `path` as written: empty for a bare name, "/" for a name in the root.
+std::string folderPart(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, std::max<std::size_t>(slash, 1));
+}
+
+constexpr int kTargetFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | kOpenFlags;
+
+// Where openTarget() has got to: the folder reached (target.folder), the components still to
+// follow, and the links followed and the names looked at again, both bounded.
+struct TargetWalk {
+    Target target;
+    std::deque<std::string> pending;
+    int links = 0;
+    int retries = 0;
+};
+
+// What one step of the walk came to; Failed leaves errno set.
+enum class Step { Next, Opened, Failed };
+
+// The name changed between two looks: it is looked at again.
+Step lookAgain(TargetWalk &walk, const std::string &name)
+{
+    walk.pending.push_front(name);
+    ++walk.retries;
+    return Step::Next;
+}
+
+// Nothing is at the last name: a new empty file is made there.
+Step createLast(TargetWalk &walk, int folder, const std::string &name)
+{
+    // O_EXCL follows no link: one planted meanwhile shows as EEXIST and is looked at again.
+    walk.target.file = FileDescriptor(
+        retried([&] { return ::openat(folder, name.c_str(), kTargetFlags | O_CREAT | O_EXCL, 0666); }));
+    if (walk.target.file) {
+        walk.target.name = name;
+        walk.target.created = true;
+        return Step::Opened;
+    }
+    return errno == EEXIST ? lookAgain(walk, name) : Step::Failed;
+}
+
+// The link `name` (`status` its own): its text goes before the components still to follow.
+Step followLink(TargetWalk &walk, int folder, const std::string &name, const struct stat &status, bool last)
+{
+    if (!mayFollow(folder, status)) {
+        errno = EACCES;
+        return Step::Failed;
+    }
+    if (++walk.links > kMaxLinks) {
+        errno = ELOOP;
+        return Step::Failed;
+    }
+    const std::string text = linkText(folder, name);
+    if (text.empty())
+        return Step::Failed;
+    if (text[0] == '/')
+        walk.target.folder = openFolder("/");
+    if (last) {
+        const std::string textFolder = folderPart(text);
+        walk.target.folderText = text[0] == '/'       ? textFolder
+                                 : textFolder.empty() ? walk.target.folderText
+                                                      : joined(walk.target.folderText, textFolder);
+    }
+    pushComponents(text, walk.pending);
+    return Step::Next;
+}
+
+// The folder `name` on the way (`status` as looked at): the walk goes on in it. A failed open
+// leaves the walk without a folder.
+Step enterFolder(TargetWalk &walk, int folder, const std::string &name, const struct stat &status)
+{
+    // A link planted since the look opens as itself, and is no folder.
+    FileDescriptor next(retried(
+        [&] { return ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | kOpenFlags); }));
+    if (!next && errno == ENOTDIR && S_ISDIR(status.st_mode))
+        return lookAgain(walk, name);
+    walk.target.folder = std::move(next);
+    return Step::Next;
+}
+
+// The last name, where something is: opened for writing.
+Step openLast(TargetWalk &walk, int folder, const std::string &name)
+{
+    walk.target.file = FileDescriptor(retried([&] { return ::openat(folder, name.c_str(), kTargetFlags); }));
+    if (walk.target.file) {
+        walk.target.name = name;
+        return Step::Opened;
+    }
+    // Replaced by a link or removed since the look.
+    if (errno != ELOOP && errno != ENOENT)
+        return Step::Failed;
+    return lookAgain(walk, name);
+}
+
+// The next component: looked at, then made, followed, entered or opened.
+Step walkComponent(TargetWalk &walk)
+{
+    if (walk.pending.empty() || walk.retries > kMaxLinks) {
+        errno = walk.pending.empty() ? ENOENT : ELOOP;
+        return Step::Failed;
+    }
+    const std::string name = std::move(walk.pending.front());
+    walk.pending.pop_front();
+    const bool last = walk.pending.empty();
+    const int folder = walk.target.folder.get();
+    if (last && (name == "." || name == "..")) {
+        errno = EISDIR;
+        return Step::Failed;
+    }
+    struct stat status = {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return last && errno == ENOENT ? createLast(walk, folder, name) : Step::Failed;
+    if (S_ISLNK(status.st_mode))
+        return followLink(walk, folder, name, status, last);
+    return last ? openLast(walk, folder, name) : enterFolder(walk, folder, name, status);
+}
+
 // Follows `path` one component at a time, every call relative to the folder reached so far,
 // and opens what it names for writing without waiting for a FIFO's reader (ENXIO without one):
 // what was looked at is what is opened, whatever is renamed meanwhile. Where nothing is, a new
@@ -238,97 +357,16 @@ std::optional<Target> openTarget(const std::string &path)
         errno = ENOENT;
         return std::nullopt;
     }
-    Target target;
-    target.folder = openFolder(path[0] == '/' ? "/" : ".");
-    const std::size_t slash = path.find_last_of('/');
-    target.folderText = slash == std::string::npos ? std::string()
-                                                   : path.substr(0, std::max<std::size_t>(slash, 1));
-    std::deque<std::string> pending;
-    pushComponents(path, pending);
-    // Links followed, and retries of a name that changed between two looks, both bounded.
-    int links = 0;
-    int retries = 0;
-    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | kOpenFlags;
-    while (target.folder) {
-        if (pending.empty() || retries > kMaxLinks) {
-            errno = pending.empty() ? ENOENT : ELOOP;
+    TargetWalk walk;
+    walk.target.folder = openFolder(path[0] == '/' ? "/" : ".");
+    walk.target.folderText = folderPart(path);
+    pushComponents(path, walk.pending);
+    while (walk.target.folder) {
+        const Step step = walkComponent(walk);
+        if (step == Step::Opened)
+            return std::move(walk.target);
+        if (step == Step::Failed)
             break;
-        }
-        const std::string name = std::move(pending.front());
-        pending.pop_front();
-        const bool last = pending.empty();
-        const int folder = target.folder.get();
-        if (last && (name == "." || name == "..")) {
-            errno = EISDIR;
-            break;
-        }
-        struct stat status = {};
-        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (!last || errno != ENOENT)
-                break;
-            // O_EXCL follows no link: one planted meanwhile shows as EEXIST and is looked at again.
-            target.file = FileDescriptor(
-                retried([&] { return ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL, 0666); }));
-            if (target.file) {
-                target.name = name;
-                target.created = true;
-                return target;
-            }
-            if (errno != EEXIST)
-                break;
-            pending.push_front(name);
-            ++retries;
-            continue;
-        }
-        if (S_ISLNK(status.st_mode)) {
-            if (!mayFollow(folder, status)) {
-                errno = EACCES;
-                break;
-            }
-            if (++links > kMaxLinks) {
-                errno = ELOOP;
-                break;
-            }
-            const std::string text = linkText(folder, name);
-            if (text.empty())
-                break;
-            if (text[0] == '/')
-                target.folder = openFolder("/");
-            if (last) {
-                const std::size_t end = text.find_last_of('/');
-                const std::string textFolder = end == std::string::npos
-                                                   ? std::string()
-                                                   : text.substr(0, std::max<std::size_t>(end, 1));
-                target.folderText = text[0] == '/'       ? textFolder
-                                    : textFolder.empty() ? target.folderText
-                                                         : joined(target.folderText, textFolder);
-            }
-            pushComponents(text, pending);
-            continue;
-        }
-        if (!last) {
-            // A link planted since the look opens as itself, and is no folder.
-            FileDescriptor next(retried([&] {
-                return ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | kOpenFlags);
-            }));
-            if (!next && errno == ENOTDIR && S_ISDIR(status.st_mode)) {
-                pending.push_front(name);
-                ++retries;
-                continue;
-            }
-            target.folder = std::move(next);
-            continue;
-        }
-        target.file = FileDescriptor(retried([&] { return ::openat(folder, name.c_str(), flags); }));
-        if (target.file) {
-            target.name = name;
-            return target;
-        }
-        // Replaced by a link or removed since the look.
-        if (errno != ELOOP && errno != ENOENT)
-            break;
-        pending.push_front(name);
-        ++retries;
     }
     return std::nullopt;
 }
@@ -379,7 +417,7 @@ bool removeIfSame(int folder, const std::string &name, int fd)
     struct stat named = {};
     struct stat open = {};
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(fd, &open) != 0 ||
-        FileIdentity::of(named) != FileIdentity::of(open))
+        fileIdentityOf(named) != fileIdentityOf(open))
         return false;
     return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
@@ -424,7 +462,7 @@ std::optional<Outcome> replaceByRename(const Target &target, const struct stat &
     // Another program put another file under the name meanwhile: it is not ours to replace.
     struct stat named = {};
     if (::fstatat(folder, target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        FileIdentity::of(named) != FileIdentity::of(status)) {
+        fileIdentityOf(named) != fileIdentityOf(status)) {
         discard();
         return Outcome::NotWrittenInFull;
     }
@@ -492,7 +530,7 @@ Result rewriteInPlace(const Target &target, const struct stat &status, std::stri
     const FileDescriptor file(
         retried([&] { return ::openat(folder, target.name.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags); }));
     struct stat now = {};
-    if (!file || ::fstat(file.get(), &now) != 0 || FileIdentity::of(now) != FileIdentity::of(status))
+    if (!file || ::fstat(file.get(), &now) != 0 || fileIdentityOf(now) != fileIdentityOf(status))
         return {Outcome::CannotCreate, {}};
     const int fd = file.get();
     // Released when the file is closed. Where the file system keeps no such locks, the save goes

@@ -364,6 +364,59 @@ Result rewriteInPlace(const Target &target, std::string_view bytes)
     return {Outcome::NotWrittenInFull, copy.handle ? shown(target.path(copy.name)) : NativePath()};
 }
 
+// Whether the folder's name still leads to the folder held open; true where it cannot be told.
+bool folderStillNamed(const Target &target)
+{
+    NativePath folderNow = finalName(target.folder.get());
+    if (!folderNow.empty() && !folderNow.ends_with(L'\\'))
+        folderNow += L'\\';
+    return folderNow.empty() || folderNow == target.folderName;
+}
+
+// After ReplaceFileW has moved the new file (`freshIdentity`) into place and the old one to
+// `backupName`: the new one is made lasting and read back, and the old one removed. Where that
+// fails, the old file goes back under its name, unless another program has put a file there.
+Result checkReplaced(const Target &target, std::string_view bytes, const FileIdentity &freshIdentity,
+                     const std::wstring &backupName)
+{
+    Opened now = openIn(target.folder.get(), target.name, GENERIC_READ | GENERIC_WRITE, FILE_OPEN);
+    const bool ours = now.handle && sameFile(now.handle.get(), freshIdentity);
+    // The move of the new file into place is made lasting with the file itself.
+    if (ours && ::FlushFileBuffers(now.handle.get())) {
+        const std::optional<std::string> back = readAll(now.handle.get());
+        if (back && *back == bytes) {
+            removeIn(target, backupName, target.identity);
+            return {Outcome::Written, {}};
+        }
+    }
+    now.handle.reset();
+    const Opened old = openIn(target.folder.get(), backupName, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN);
+    if (ours && old.handle && sameFile(old.handle.get(), target.identity) &&
+        rename(old.handle.get(), target.folder.get(), target.name, true))
+        return {Outcome::NotWrittenInFull, {}};
+    return {Outcome::NotWrittenInFull, shown(target.path(backupName))};
+}
+
+// After ReplaceFileW has failed: the new file `freshName` is removed. Where the old file is
+// still in place, so is the name taken for it (nullopt: nothing changed); where it was moved
+// aside and the new one not into place, it goes back.
+std::optional<Result> undoReplace(const Target &target, const std::wstring &freshName,
+                                  const FileIdentity &freshIdentity, const std::wstring &backupName,
+                                  const FileIdentity &backupIdentity)
+{
+    removeIn(target, freshName, freshIdentity);
+    const Opened still = openIn(target.folder.get(), target.name, FILE_READ_ATTRIBUTES, FILE_OPEN);
+    if (still.handle && sameFile(still.handle.get(), target.identity)) {
+        removeIn(target, backupName, backupIdentity);
+        return std::nullopt;
+    }
+    const Opened old = openIn(target.folder.get(), backupName, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN);
+    if (!still.handle && old.handle && sameFile(old.handle.get(), target.identity) &&
+        rename(old.handle.get(), target.folder.get(), target.name, false))
+        return Result{Outcome::NotWrittenInFull, {}};
+    return Result{Outcome::NotWrittenInFull, shown(target.path(backupName))};
+}
+
 // Replaces the target, a file of one name, by a new file written and flushed beside it, with
 // ReplaceFileW, which gives the new file the old one's security, attributes, streams, creation
 // time and object id. The old file is moved to a name beside it first, and removed last.
@@ -404,46 +457,12 @@ std::optional<Result> replace(const Target &target, std::string_view bytes)
     // ReplaceFileW opens the new file without sharing.
     fresh.handle.reset();
     backup.handle.reset();
-    // The folder's name must still lead to the folder held open.
-    NativePath folderNow = finalName(target.folder.get());
-    if (!folderNow.empty() && !folderNow.ends_with(L'\\'))
-        folderNow += L'\\';
-    const bool sameFolder = folderNow.empty() || folderNow == target.folderName;
-    const bool replaced = sameFolder &&
+    const bool replaced = folderStillNamed(target) &&
                           ::ReplaceFileW(target.path(target.name).c_str(), target.path(fresh.name).c_str(),
                                          target.path(backup.name).c_str(), 0, nullptr, nullptr);
-    if (replaced) {
-        Opened now = openIn(target.folder.get(), target.name, GENERIC_READ | GENERIC_WRITE, FILE_OPEN);
-        const bool ours = now.handle && sameFile(now.handle.get(), *freshIdentity);
-        // The move of the new file into place is made lasting with the file itself.
-        if (ours && ::FlushFileBuffers(now.handle.get())) {
-            const std::optional<std::string> back = readAll(now.handle.get());
-            if (back && *back == bytes) {
-                removeIn(target, backup.name, target.identity);
-                return Result{Outcome::Written, {}};
-            }
-        }
-        // Put the old file back under its name, unless another program has put a file there.
-        now.handle.reset();
-        const Opened old = openIn(target.folder.get(), backup.name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN);
-        if (ours && old.handle && sameFile(old.handle.get(), target.identity) &&
-            rename(old.handle.get(), target.folder.get(), target.name, true))
-            return Result{Outcome::NotWrittenInFull, {}};
-        return Result{Outcome::NotWrittenInFull, shown(target.path(backup.name))};
-    }
-
-    removeIn(target, fresh.name, *freshIdentity);
-    const Opened still = openIn(target.folder.get(), target.name, FILE_READ_ATTRIBUTES, FILE_OPEN);
-    if (still.handle && sameFile(still.handle.get(), target.identity)) {
-        removeIn(target, backup.name, *backupIdentity);
-        return std::nullopt;
-    }
-    // The old file was moved aside and the new one not into place: it goes back.
-    const Opened old = openIn(target.folder.get(), backup.name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN);
-    if (!still.handle && old.handle && sameFile(old.handle.get(), target.identity) &&
-        rename(old.handle.get(), target.folder.get(), target.name, false))
-        return Result{Outcome::NotWrittenInFull, {}};
-    return Result{Outcome::NotWrittenInFull, shown(target.path(backup.name))};
+    if (replaced)
+        return checkReplaced(target, bytes, *freshIdentity, backup.name);
+    return undoReplace(target, fresh.name, *freshIdentity, backup.name, *backupIdentity);
 }
 
 // A file this save makes, written through the handle that made it, or removed again.

@@ -1,5 +1,7 @@
 #include "scan/LinuxFolder.h"
 
+#include "posix/FileIdentityLinux.h"
+
 #include <linux/magic.h>
 #include <mntent.h>
 #include <sys/sysmacros.h>
@@ -29,7 +31,7 @@ bool holdsNoStoredBytes(const struct statfs &system)
 {
     // Not in <linux/magic.h>: configfs, mqueue, fusectl.
     constexpr unsigned long kConfigFs = 0x62656570, kMqueue = 0x19800202, kFuseCtl = 0x65735543;
-    constexpr unsigned long kinds[] = {
+    constexpr unsigned long kKinds[] = {
         PROC_SUPER_MAGIC,
         SYSFS_MAGIC,
         CGROUP_SUPER_MAGIC,
@@ -57,7 +59,7 @@ bool holdsNoStoredBytes(const struct statfs &system)
     };
     // f_type is signed on some systems; the magic numbers are 32 bits.
     const auto kind = static_cast<unsigned long>(system.f_type) & 0xFFFF'FFFFUL;
-    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
 } // namespace
@@ -76,7 +78,7 @@ FolderEntry LinuxFolder::look(const NativePath &path)
         found.kind = FolderEntry::Kind::File;
         found.size = static_cast<std::uint64_t>(status.st_size);
         found.allocated = static_cast<std::uint64_t>(status.st_blocks) * kBlock;
-        found.identity = FileIdentity::of(status);
+        found.identity = fileIdentityOf(status);
         found.linked = true;
     }
     return found;
@@ -141,7 +143,7 @@ LinuxFolder::Opening LinuxFolder::open(const LinuxFolder *parent, const NativePa
     struct stat status;
     if (!descriptor_ || ::fstat(descriptor_.get(), &status) != 0)
         return Opening::Unreadable;
-    identity_ = FileIdentity::of(status);
+    identity_ = fileIdentityOf(status);
     struct statfs system;
     const bool newVolume = !parent || identity_.volume != parent->identity_.volume;
     if (newVolume && ::fstatfs(descriptor_.get(), &system) == 0 && holdsNoStoredBytes(system))
@@ -191,7 +193,7 @@ FolderEntry LinuxFolder::entryByStat(const char *name) const
         found.kind = FolderEntry::Kind::File;
         found.size = static_cast<std::uint64_t>(status.st_size);
         found.allocated = static_cast<std::uint64_t>(status.st_blocks) * kBlock;
-        found.identity = FileIdentity::of(status);
+        found.identity = fileIdentityOf(status);
         found.linked = status.st_nlink > 1;
     } else if (S_ISDIR(status.st_mode)) {
         found.kind = FolderEntry::Kind::Folder;

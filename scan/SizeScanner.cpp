@@ -1,10 +1,6 @@
 #include "scan/SizeScanner.h"
 
-#ifdef _WIN32
-#include "scan/WindowsFolder.h"
-#else
-#include "scan/LinuxFolder.h"
-#endif
+#include "SystemFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -20,11 +16,7 @@ namespace tarvenix {
 
 namespace {
 
-#ifdef _WIN32
-using Folder = WindowsFolder;
-#else
-using Folder = LinuxFolder;
-#endif
+using Folder = SystemFolder;
 
 // A folder still to be walked: the entry `name` of the open folder `parent`; without a parent,
 // a path given by the caller, which may be a link to a folder.
@@ -144,18 +136,9 @@ public:
             std::vector<PendingFolder> found;
             for (;;) {
                 if (!busy) {
-                    std::unique_lock lock(mutex_);
-                    ++idle_;
-                    wake_.wait(lock, [this] { return !pending_.empty() || busy_ == 0 || stopping(); });
-                    --idle_;
-                    if (pending_.empty() || stopping()) {
-                        wake_.notify_all();
+                    if (!takePending(current))
                         return;
-                    }
-                    current = std::move(pending_.back());
-                    pending_.pop_back();
                     busy = true;
-                    ++busy_;
                 }
                 Tally tally;
                 listFolder(current, found, tally);
@@ -166,25 +149,8 @@ public:
                     current = std::move(found.back());
                     found.pop_back();
                 }
-                if (!goOn || !found.empty()) {
-                    const std::lock_guard lock(mutex_);
-                    if (!stopping()) {
-                        for (PendingFolder &folder : found)
-                            pending_.push_back(std::move(folder));
-                    }
-                    if (!goOn) {
-                        busy = false;
-                        --busy_;
-                    }
-                    // Wake as many waiting threads as there are folders for them, or all of them
-                    // when the walk is over.
-                    if (busy_ == 0 || stopping() || found.size() >= idle_) {
-                        wake_.notify_all();
-                    } else {
-                        for (std::size_t i = 0; i < found.size(); ++i)
-                            wake_.notify_one();
-                    }
-                }
+                if (!goOn || !found.empty())
+                    share(found, goOn, busy);
                 found.clear();
             }
         } catch (...) {
@@ -205,6 +171,47 @@ public:
     }
 
 private:
+    // Waits for a folder on the stack and takes it, counting this thread busy; false when the
+    // walk is over or the scan stops.
+    bool takePending(PendingFolder &current)
+    {
+        std::unique_lock lock(mutex_);
+        ++idle_;
+        wake_.wait(lock, [this] { return !pending_.empty() || busy_ == 0 || stopping(); });
+        --idle_;
+        if (pending_.empty() || stopping()) {
+            wake_.notify_all();
+            return false;
+        }
+        current = std::move(pending_.back());
+        pending_.pop_back();
+        ++busy_;
+        return true;
+    }
+
+    // Leaves the folders `found` on the stack for the other threads (none once the scan stops);
+    // without one to go on with (`goOn` false), this thread is no longer busy.
+    void share(std::vector<PendingFolder> &found, bool goOn, bool &busy)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!stopping()) {
+            for (PendingFolder &folder : found)
+                pending_.push_back(std::move(folder));
+        }
+        if (!goOn) {
+            busy = false;
+            --busy_;
+        }
+        // Wake as many waiting threads as there are folders for them, or all of them when the
+        // walk is over.
+        if (busy_ == 0 || stopping() || found.size() >= idle_) {
+            wake_.notify_all();
+        } else {
+            for (std::size_t i = 0; i < found.size(); ++i)
+                wake_.notify_one();
+        }
+    }
+
     bool stopping() const noexcept
     {
         return scanner_.cancelled_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed);

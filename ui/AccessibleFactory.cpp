@@ -4,7 +4,7 @@
 
 #include <QAccessibleWidget>
 
-namespace tarvenix::AccessibleFactory {
+namespace tarvenix {
 
 namespace {
 
@@ -51,24 +51,24 @@ private:
     LinkLabel *label() const { return static_cast<LinkLabel *>(widget()); }
 };
 
-const QMetaObject *windowClass = nullptr;
+const QMetaObject *g_windowClass = nullptr;
 
 QAccessibleInterface *create(const QString &className, QObject *object)
 {
     // Qt asks with each class name from the object's own class up to QObject.
     if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
         return new LinkLabelAccessible(static_cast<LinkLabel *>(object));
-    if (windowClass && className == QLatin1String(windowClass->className()))
+    if (g_windowClass && className == QLatin1String(g_windowClass->className()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 
 } // namespace
 
-void install(const QMetaObject &window)
+void AccessibleFactory::install(const QMetaObject &window)
 {
-    windowClass = &window;
+    g_windowClass = &window;
     QAccessible::installFactory(create);
 }
 
-} // namespace tarvenix::AccessibleFactory
+} // namespace tarvenix

@@ -2,6 +2,8 @@
 
 struct QMetaObject;
 
+namespace tarvenix {
+
 // The interfaces through which assistive technologies (screen readers through AT-SPI, UI
 // Automation or the macOS accessibility API) see the program's own widget classes, where Qt's
 // defaults would mislead them:
@@ -9,7 +11,7 @@ struct QMetaObject;
 //                                 anonymous client area that a plain QWidget is
 //   tarvenix::LinkLabel           a link with a press action, which clicks it
 // Every other widget keeps Qt's own interface.
-namespace tarvenix::AccessibleFactory {
+namespace AccessibleFactory {
 
 // Makes Qt ask this factory first for the classes above; `windowClass` is the main window's
 // class (TformMenuPrincipal::staticMetaObject). Safe to call more than once: the factory is
@@ -17,4 +19,6 @@ namespace tarvenix::AccessibleFactory {
 // (Qt keeps an interface for the widget's whole life once made).
 void install(const QMetaObject &windowClass);
 
-} // namespace tarvenix::AccessibleFactory
+} // namespace AccessibleFactory
+
+} // namespace tarvenix

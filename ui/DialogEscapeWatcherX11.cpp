@@ -11,7 +11,7 @@ namespace tarvenix {
 
 namespace {
 
-constexpr xcb_keysym_t escapeKeysym = 0xff1b;
+constexpr xcb_keysym_t kEscapeKeysym = 0xff1b;
 
 xcb_connection_t *connection()
 {
@@ -34,7 +34,7 @@ xcb_keycode_t escapeKeycode(xcb_connection_t *connection)
     xcb_keycode_t found = 0;
     for (int key = 0; key < count && found == 0; ++key) {
         for (int level = 0; level < perKey; ++level) {
-            if (keysyms[key * perKey + level] == escapeKeysym) {
+            if (keysyms[key * perKey + level] == kEscapeKeysym) {
                 found = static_cast<xcb_keycode_t>(setup->min_keycode + key);
                 break;
             }

@@ -11,7 +11,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -35,20 +34,10 @@ std::optional<std::vector<NativePath>> localPaths(const QMimeData *data)
         return std::nullopt;
     std::vector<NativePath> paths;
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
+        std::optional<NativePath> path = NativePathText::fromLocalFileUrl(url);
+        if (!path)
             return std::nullopt;
-#ifndef Q_OS_WIN
-        // A file URL naming another machine would read as a path of this one.
-        const QString host = url.host();
-        if (!host.isEmpty() && host != QLatin1String("localhost") && host != QSysInfo::machineHostName())
-            return std::nullopt;
-        // The name's own bytes, percent-decoded from the URL: they need not be UTF-8, and
-        // toLocalFile() would turn such a name into one that names another file, or nothing.
-        paths.push_back(
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-#else
-        paths.push_back(url.toLocalFile().toStdWString());
-#endif
+        paths.push_back(std::move(*path));
     }
     return paths;
 }

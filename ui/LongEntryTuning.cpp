@@ -7,11 +7,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib> // defines __GLIBC__ on glibc
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace tarvenix {
 
@@ -20,13 +15,6 @@ namespace {
 void (*g_giveBack)() = &LongEntryTuning::giveBack;
 
 } // namespace
-
-void LongEntryTuning::giveBack()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 void LongEntryTuning::setGiveBack(void (*giveBack)())
 {

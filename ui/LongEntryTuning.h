@@ -44,7 +44,7 @@ public:
     static constexpr int kGiveBackLength = 100'000;
 
     // Hands every whole free page of the heap, its middle included, back to the system
-    // (malloc_trim); nothing off glibc.
+    // (glibc's malloc_trim, on Linux); nothing on Windows.
     static void giveBack();
     // What every entry of the process calls instead, from now on: null for nothing (a
     // benchmark's baseline), &giveBack again for the default.

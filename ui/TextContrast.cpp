@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tarvenix::TextContrast {
+namespace tarvenix {
 
 namespace {
 
@@ -21,14 +21,14 @@ double luminance(const QColor &colour)
 
 } // namespace
 
-double ratio(const QColor &a, const QColor &b)
+double TextContrast::ratio(const QColor &a, const QColor &b)
 {
     const double first = luminance(a);
     const double second = luminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-QColor firstReadable(const QColor &background, std::initializer_list<QColor> candidates)
+QColor TextContrast::firstReadable(const QColor &background, std::initializer_list<QColor> candidates)
 {
     const auto contrast = [&background](const QColor &candidate) { return ratio(candidate, background); };
     const auto readable = std::find_if(candidates.begin(), candidates.end(), [&](const QColor &candidate) {
@@ -41,4 +41,4 @@ QColor firstReadable(const QColor &background, std::initializer_list<QColor> can
                              [&](const QColor &a, const QColor &b) { return contrast(a) < contrast(b); });
 }
 
-} // namespace tarvenix::TextContrast
+} // namespace tarvenix

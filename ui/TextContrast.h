@@ -4,10 +4,12 @@
 
 #include <initializer_list>
 
+namespace tarvenix {
+
 // Contrast between a text colour and what lies behind it, as WCAG 2 measures it: the ratio
 // (L1 + 0.05) / (L2 + 0.05) of the lighter colour's relative luminance L1 to the darker one's
 // L2, from 1 (the same colour) to 21 (black on white). Text is readable at kReadable and above.
-namespace tarvenix::TextContrast {
+namespace TextContrast {
 
 constexpr double kReadable = 4.5;
 
@@ -19,4 +21,6 @@ double ratio(const QColor &a, const QColor &b);
 // Example: firstReadable(sky blue (166, 202, 240), {white, black}) == black.
 QColor firstReadable(const QColor &background, std::initializer_list<QColor> candidates);
 
-} // namespace tarvenix::TextContrast
+} // namespace TextContrast
+
+} // namespace tarvenix

@@ -13,11 +13,11 @@ std::optional<QPoint> WindowPlacement::centred(const QRect &area, const QSize &o
 {
     // QRect::width() and height() overflow for rectangles that span most of the int range;
     // its edges never do.
-    constexpr qint64 limit = QWIDGETSIZE_MAX;
+    constexpr qint64 kLimit = QWIDGETSIZE_MAX;
     const qint64 left = area.left(), top = area.top();
     const qint64 right = area.right(), bottom = area.bottom();
     for (const qint64 edge : {left, top, right, bottom}) {
-        if (edge < -limit || edge > limit)
+        if (edge < -kLimit || edge > kLimit)
             return std::nullopt;
     }
     const qint64 width = right - left + 1, height = bottom - top + 1;

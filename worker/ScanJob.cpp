@@ -12,7 +12,7 @@ namespace tarvenix {
 
 namespace {
 
-constexpr std::chrono::milliseconds progressInterval{250};
+constexpr std::chrono::milliseconds kProgressInterval{250};
 
 } // namespace
 
@@ -32,7 +32,7 @@ int ScanJob::run(std::string_view input, const Output &output)
     try {
         std::future<ScanResult> scan = std::async(std::launch::async,
                                                   [&scanner, &paths] { return scanner.scan(paths); });
-        while (scan.wait_for(progressInterval) != std::future_status::ready) {
+        while (scan.wait_for(kProgressInterval) != std::future_status::ready) {
             const ScanProgress progress = scanner.progress();
             if (!output(
                     WorkerProtocol::scanLine(WorkerProtocol::ScanProgress{progress.files, progress.bytes})))

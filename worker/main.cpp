@@ -7,19 +7,14 @@
 // malformed input. No Qt: the process that writes the user's files loads the C++ library alone.
 
 #include "protocol/WorkerProtocol.h"
+#include "worker/ProcessSetup.h"
 #include "worker/SaveJob.h"
 #include "worker/ScanJob.h"
 
-#include <csignal>
 #include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -45,25 +40,14 @@ bool writeLine(const std::string &line)
 int main(int argc, char *argv[])
 {
     using namespace tarvenix;
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-#ifdef SIGPIPE
-    // A reader gone (the window, or a FIFO being saved to) shows as a failed write.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    ProcessSetup::prepareStreams();
     const std::optional<WorkerProtocol::Job> job = WorkerProtocol::jobNamed(argc == 2 ? argv[1] : "");
     if (!job)
         return WorkerProtocol::kExitMalformed;
     if (*job == WorkerProtocol::Job::Save) {
         // A save is finished whatever ends the window: cut short, an in-place rewrite would
-        // leave the file neither old nor new. The terminal's signals reach the whole group.
-        std::signal(SIGINT, SIG_IGN);
-        std::signal(SIGTERM, SIG_IGN);
-#ifdef SIGHUP
-        std::signal(SIGHUP, SIG_IGN);
-#endif
+        // leave the file neither old nor new.
+        ProcessSetup::ignoreStopSignals();
     }
     bool failed = false;
     const std::string input = readAll(failed);

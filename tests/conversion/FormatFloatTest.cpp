@@ -62,7 +62,7 @@ TEST(FormatFloat, Examples)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(FormatFloat(row.value, row.decimals, row.decimalSeparator, row.thousandsSeparator),
                   row.text);
-        std::array<char, formatFloatCapacity> buffer{};
+        std::array<char, kFormatFloatCapacity> buffer{};
         EXPECT_EQ(FormatFloat(row.value, row.decimals, row.decimalSeparator, row.thousandsSeparator, buffer),
                   row.text);
     }
