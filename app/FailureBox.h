@@ -46,9 +46,9 @@ void showCaught(QWidget *origin);
 //
 // <module> is the file name of the running executable. <address> would be the code address
 // of the failure within that module; a C++ exception does not carry it, so it is always
-// shown as 00000000. Example, with the executable "tarvenix":
+// shown as 00000000. Example, with the executable "tarvenix" out of memory:
 //
-//   Excepción EFCreateError en el módulo tarvenix en 00000000. \nCannot create file /x/a.txt.
+//   Excepción bad_alloc en el módulo tarvenix en 00000000. \nstd::bad_alloc.
 //
 // guardStartup() runs `startUp` (which creates the main window and runs the event loop) and
 // returns its result. If it throws, it shows the start-up box and returns 1 when the box is
