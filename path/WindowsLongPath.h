@@ -1,14 +1,7 @@
 #pragma once
 
 #include "path/NativePath.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "path/WindowsApi.h"
 
 #include <string>
 #include <string_view>

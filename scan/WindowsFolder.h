@@ -1,14 +1,7 @@
 #pragma once
 
+#include "path/WindowsApi.h"
 #include "scan/FolderEntry.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <cstring>
 #include <memory>
