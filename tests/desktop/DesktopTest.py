@@ -24,14 +24,12 @@ Exit code 0 when every check passes, 1 on a failed check, 77 (skipped) when a to
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from XDisplay import Failed, XDisplay, check, wait_for
+from XDisplay import Failed, XDisplay, check, run_in_time, wait_for
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import")
 SCREEN = (1024, 768)
@@ -478,21 +476,10 @@ def main():
         print("skipped: not installed: " + ", ".join(missing))
         return 77
 
-    def out_of_time(*_):
-        raise Failed("the desktop test took longer than %d s" % TIME_LIMIT_S)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(TIME_LIMIT_S)
-
-    folder = tempfile.mkdtemp(prefix="tarvenix-desktop-")
-    try:
-        run(os.path.abspath(sys.argv[1]), folder)
-    except Failed as failure:
-        print("FAIL: %s" % failure)
+    executable = os.path.abspath(sys.argv[1])
+    if run_in_time("the desktop test", TIME_LIMIT_S, "tarvenix-desktop-",
+                   lambda folder: run(executable, folder)) != 0:
         return 1
-    finally:
-        signal.alarm(0)
-        shutil.rmtree(folder, ignore_errors=True)
     print("PASS: titles, frame place, clicks beyond captions, check box, dialog place, save over an "
           "existing file, Alt+G again, Arabic locale, dark palette, opened with files")
     return 0

@@ -27,11 +27,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from XDisplay import Failed, XDisplay, check, wait_for
+from XDisplay import Failed, XDisplay, check, run_in_time, wait_for
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "fusermount3")
 TITLE = "Guardar resultado en fichero..."
@@ -273,19 +272,10 @@ def main():
         print("skipped: no /dev/fuse")
         return 77
 
-    def out_of_time(*_):
-        raise Failed("the save dialog test took longer than %d s" % TIME_LIMIT_S)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(TIME_LIMIT_S)
-    folder = tempfile.mkdtemp(prefix="tarvenix-dialog-")
-    try:
-        run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder)
-    except Failed as failure:
-        print("FAIL: %s" % failure)
+    program, hung_fs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if run_in_time("the save dialog test", TIME_LIMIT_S, "tarvenix-dialog-",
+                   lambda folder: run(program, hung_fs, folder)) != 0:
         return 1
-    finally:
-        signal.alarm(0)
-        shutil.rmtree(folder, ignore_errors=True)
     print("PASS")
     return 0
 

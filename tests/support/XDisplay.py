@@ -21,7 +21,10 @@ A failed check or wait raises Failed with a message that says what was seen.
 
 import os
 import re
+import shutil
+import signal
 import subprocess
+import tempfile
 import time
 
 
@@ -45,6 +48,27 @@ def wait_for(condition, what, timeout=20, interval=0.1):
 def check(condition, message):
     if not condition:
         raise Failed(message)
+
+
+def run_in_time(what, limit_s, prefix, body):
+    """Runs body(folder) with a new temporary folder, removed after; a run longer than limit_s
+    seconds, or ended by SIGTERM (ctest's timeout), fails. Returns 0 when body returns, 1 (with
+    "FAIL: ..." printed) when it fails."""
+    def out_of_time(*_):
+        raise Failed("%s took longer than %d s" % (what, limit_s))
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(limit_s)
+    folder = tempfile.mkdtemp(prefix=prefix)
+    try:
+        body(folder)
+    except Failed as failure:
+        print("FAIL: %s" % failure)
+        return 1
+    finally:
+        signal.alarm(0)
+        shutil.rmtree(folder, ignore_errors=True)
+    return 0
 
 
 class XDisplay:
