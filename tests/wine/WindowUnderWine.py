@@ -173,6 +173,13 @@ class WineDesktop(XDisplay):
         return os.path.realpath(os.path.join(users, user[0], folder)) if len(user) == 1 else ""
 
     def save(self, typed):
+        """Alt+G, `typed` into the dialog's name box in place of the proposed name, Enter; waits
+        for the dialog to close."""
+        self.answer_dialog(typed)
+        wait_for(lambda: not self.windows_titled("Guardar resultado en fichero..."),
+                 "the save dialog to close")
+
+    def answer_dialog(self, typed):
         """Alt+G, `typed` into the dialog's name box in place of the proposed name, Enter."""
         self.key("alt+g")
         wait_for(lambda: self.windows_titled("Guardar resultado en fichero..."),
@@ -183,8 +190,6 @@ class WineDesktop(XDisplay):
         self.key("shift+Home")
         self.type(typed)
         self.key("Return")
-        wait_for(lambda: not self.windows_titled("Guardar resultado en fichero..."),
-                 "the save dialog to close")
 
     def windows_titled(self, title):
         return self.x("xdotool", "search", "--onlyvisible", "--name",
@@ -361,14 +366,7 @@ def stuck_dialog_row(desktop, exe, work):
                           timeout=90)[0]
         desktop.click(window, ENTRY)
         desktop.type("1")
-        desktop.key("alt+g")
-        wait_for(lambda: desktop.windows_titled("Guardar resultado en fichero..."),
-                 "the save dialog")
-        time.sleep(1)
-        desktop.key("End")
-        desktop.key("shift+Home")
-        desktop.type(windows_path(os.path.join(mount, "colgado")) + "\\")
-        desktop.key("Return")
+        desktop.answer_dialog(windows_path(os.path.join(mount, "colgado")) + "\\")
         check(fs.stdout.readline().startswith(b"hung readdir"), "the dialog did not list the folder")
 
         started = time.monotonic()
